@@ -1,0 +1,10 @@
+# Applies the sanitizer of NATIVES_SANITIZE to every target defined after this point.
+if(NATIVES_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(NATIVES_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT NATIVES_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "NATIVES_SANITIZE must be empty, 'address' or 'thread'")
+endif()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+
+#include "bridge/TextBuffer.h"
+
+// The engine of the login cipher. It has no data: every operation works only in the buffers it is
+// given, so one instance per native call is all the state there is, and calls on several threads
+// never share anything mutable. Outputs come last among the arguments; the caller zero-fills them.
+// Operations return 1 for success and 0 for failure; callers take 0 or less as failure.
+class LoginCipher {
+ public:
+  LoginCipher() = default;
+  virtual ~LoginCipher() = default;
+  LoginCipher(const LoginCipher&) = delete;
+  LoginCipher& operator=(const LoginCipher&) = delete;
+
+  // Scrambled base64 (kAlphabet, pad '.'). Writes 4 * ceil(length / 3) characters and a zero byte
+  // into `out`; a length of 0 or less writes the empty text. When the encoding would not fit
+  // `outSize` bytes with its terminator, `out` receives the empty text instead.
+  void encode64(char* out, std::size_t outSize, const unsigned char* in, int length);
+
+  // Decodes a scrambled base64 text into at most `capacity` bytes of `out`; writes no terminator.
+  // Returns the number of bytes written, 0 for a text that starts with a carriage return, or -1
+  // for a rejected group (the bytes of earlier groups stay written). A group that would not fit
+  // `capacity` is rejected like a bad one.
+  int decode64(unsigned char* out, std::size_t capacity, const char* in);
+  // The same into a zero-filled TextBuffer, keeping room for the text's terminating zero.
+  int decode64(TextBuffer& out, const char* in);
+
+  // A fresh key pair from kPrimeTable: decimal texts of d, n and e, the PublicKeyBlob (16
+  // characters) and the PrivateKeyBlob (24 characters). 1 on success, 0 when no pair was made.
+  int makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlob, TextBuffer& e,
+                  TextBuffer& privateBlob);
+
+  // Encrypts `plainText` under the key in `publicBlob` into a CipherText. 1 on success; 0 when the
+  // blob is rejected or the cipher text would not fit, `out` then unchanged.
+  int encryptWithPublicBlob(const char* publicBlob, const char* plainText, TextBuffer& out);
+
+  // Decrypts a CipherText with the decimal texts of d and n. 1 when the decrypted number is not
+  // zero; 0 otherwise.
+  int decryptWithPrivateKey(const char* d, const char* n, const char* cipherText, TextBuffer& out);
+
+  // Encrypts `text` under a fresh key pair: its CipherText and the pair's PrivateKeyBlob.
+  int encryptPassword(const char* text, TextBuffer& cipherText, TextBuffer& privateBlob);
+
+  // Encrypts two texts under one fresh key pair.
+  int encryptMacPair(const char* first, const char* second, TextBuffer& firstCipherText,
+                     TextBuffer& secondCipherText, TextBuffer& privateBlob);
+
+  // Decrypts `cipherText` with `privateBlob` and encrypts the text again under `publicBlob`.
+  // 1 once the PrivateKeyBlob is accepted, 0 when it is not.
+  int reencodePassword(const char* cipherText, const char* privateBlob, const char* publicBlob,
+                       TextBuffer& out);
+
+  // 1 when `cipherText`, decrypted with `privateBlob`, equals `text`; 0 otherwise.
+  int verifyMac(const char* text, const char* cipherText, const char* privateBlob);
+};

@@ -1,0 +1,16 @@
+# Compares the symbols that LIBRARY defines in its dynamic symbol table with the list in EXPECTED.
+find_program(NM nm REQUIRED)
+execute_process(COMMAND "${NM}" -D --defined-only --format=just-symbols "${LIBRARY}"
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" symbols "${symbols}")
+list(FILTER symbols EXCLUDE REGEX "^$")
+list(SORT symbols)
+file(STRINGS "${EXPECTED}" expected)
+list(SORT expected)
+if(NOT symbols STREQUAL expected)
+  message(FATAL_ERROR "exported symbols of ${LIBRARY}:\n  ${symbols}\nexpected:\n  ${expected}")
+endif()
+message(STATUS "${LIBRARY} exports exactly: ${symbols}")
