@@ -1,0 +1,39 @@
+// encode64 of any bytes, zero bytes included, up to a TextBuffer's 1,023: it writes exactly the
+// OpenSSL-based oracle's text into a buffer of just the right size, writes only the empty text
+// into one byte too small, and decode64 gives the bytes back.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzSupport.h"
+#include "logincipher/Base64Alphabet.h"
+#include "logincipher/LoginCipher.h"
+#include "tests/ScrambledBase64.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = bytesOf(data, size).substr(0, kTextBufferSize - 1);
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto length = static_cast<int>(bytes.size());
+  const std::size_t encodedSize = encodedLength(bytes.size()) + 1;
+  LoginCipher cipher;
+
+  const auto encoded = std::make_unique<char[]>(encodedSize);
+  std::memset(encoded.get(), 'x', encodedSize);
+  cipher.encode64(encoded.get(), encodedSize, in, length);
+  fuzzCheck(std::string_view(encoded.get()) == oracleEncode(bytes),
+            "encode64 writes the standard layout over kAlphabet, padded with '.'");
+
+  const auto tooSmall = std::make_unique<char[]>(encodedSize - 1);
+  if (!bytes.empty()) {
+    std::memset(tooSmall.get(), 'x', encodedSize - 1);
+    cipher.encode64(tooSmall.get(), encodedSize - 1, in, length);
+    fuzzCheck(tooSmall[0] == '\0', "an output without room for the terminator gets the empty text");
+  }
+
+  const auto decoded = std::make_unique<unsigned char[]>(bytes.size());
+  const int result = cipher.decode64(decoded.get(), bytes.size(), encoded.get());
+  fuzzCheck(result == (bytes.empty() ? -1 : length), "decode64 of encode64 gives every byte");
+  fuzzCheck(std::memcmp(decoded.get(), in, bytes.size()) == 0,
+            "decode64 of encode64 gives the same bytes");
+  return 0;
+}

@@ -1,0 +1,57 @@
+// The native to64frombits on any Java array through the fake JNIEnv, also when the VM cannot
+// provide the elements or the result array: every element buffer is released with JNI_ABORT
+// (none leaks), the argument keeps its bytes, and the result is the encoding of the text up to
+// the first zero byte, or null.
+#include <com_tovarek_halvessa_common_LoginControl.h>
+
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzSupport.h"
+#include "tests/FakeJni.h"
+#include "tests/ScrambledBase64.h"
+
+namespace {
+
+enum class Failure { kNone, kElements, kNewArray };
+
+void callOnce(std::string_view bytes, Failure failure) {
+  FakeJni jni;
+  jni.failElements = failure == Failure::kElements;
+  jni.failNewArray = failure == Failure::kNewArray;
+  jbyteArray argument = jni.array(bytes);
+  jbyteArray result =
+      Java_com_tovarek_halvessa_common_LoginControl_to64frombits(jni.env(), nullptr, argument);
+
+  fuzzCheck(jni.bytesOf(argument) == bytes, "the argument array keeps its bytes");
+  fuzzCheck(jni.outstandingElements() == 0, "every element buffer is released");
+  fuzzCheck(jni.releasesWithoutAbort() == 0, "every release uses JNI_ABORT");
+  int gets = 0, releases = 0;
+  for (const auto& call : jni.calls()) {
+    gets += call.function == "GetByteArrayElements" ? 1 : 0;
+    releases += call.function == "ReleaseByteArrayElements" ? 1 : 0;
+  }
+  fuzzCheck(gets <= 1 && releases == (failure == Failure::kElements ? 0 : gets),
+            "the elements are taken at most once and released once");
+
+  const std::string_view text = textOf(bytes);
+  const bool encodable = bytes.size() < kTextBufferSize && !text.empty();
+  if (!encodable || failure != Failure::kNone) {
+    fuzzCheck(result == nullptr, "an empty, too long or failed argument gives null");
+    fuzzCheck(jni.newArrays().empty(), "no result array is made for a failure");
+    return;
+  }
+  fuzzCheck(result != nullptr, "a non-empty text gives an array");
+  fuzzCheck(jni.bytesOf(result) == oracleEncode(text),
+            "the result holds the encoding of the text, without a terminator");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = bytesOf(data, size);
+  for (Failure failure : {Failure::kNone, Failure::kElements, Failure::kNewArray}) {
+    callOnce(bytes, failure);
+  }
+  return 0;
+}
