@@ -91,7 +91,7 @@ int LoginCipher::encryptWithPublicBlob(const char* publicBlob, const char* plain
   BoundedText plainForm(joined, sizeof joined);
   for (std::size_t i = 0; i < chunkCount; ++i) {
     {
-      char chunk[kChunkDigits + 2] = {};
+      char chunk[kChunkDigits + 1] = {};
       char prefixed[kChunkDigits + 2] = {};
       const std::size_t start = i * kChunkDigits;
       std::memcpy(chunk, digits.get() + start, std::min(kChunkDigits, digitCount - start));
