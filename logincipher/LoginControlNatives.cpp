@@ -30,4 +30,23 @@ Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, 
   return result;
 }
 
+JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodeRsa(
+    JNIEnv* env, jclass, jbyteArray text, jbyteArray publicKey) {
+  jbyteArray result = nullptr;
+  TextBuffer plainText = {};
+  TextBuffer publicBlob = {};
+  TextBuffer cipherText = {};
+  try {
+    if (copyInArgument(env, text, plainText) != ArgumentCopy::kCopied) return nullptr;
+    if (copyInArgument(env, publicKey, publicBlob) != ArgumentCopy::kCopied) return nullptr;
+    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+      return cipher.encryptWithPublicBlob(publicBlob, plainText, cipherText);
+    });
+    if (status <= 0) return nullptr;
+    result = makeResultArray(env, cipherText);
+  } catch (...) {
+  }
+  return result;
+}
+
 }  // extern "C"
