@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "bridge/TextBuffer.h"
+#include "logincipher/RandomSource.h"
 
 // The engine of the login cipher. It has no data: every operation works only in the buffers it is
 // given, so one instance per native call is all the state there is, and calls on several threads
@@ -30,15 +31,17 @@ class LoginCipher {
 
   // A fresh key pair from kPrimeTable: decimal texts of d, n and e, the PublicKeyBlob (16
   // characters) and the PrivateKeyBlob (24 characters). 1 on success, 0 when no pair was made.
+  // The primes are drawn from `draw`; tests give a scripted source.
   int makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlob, TextBuffer& e,
-                  TextBuffer& privateBlob);
+                  TextBuffer& privateBlob, PrimeIndexDraw draw = drawPrimeIndex);
 
   // Encrypts `plainText` under the key in `publicBlob` into a CipherText. 1 on success; 0 when the
-  // blob is rejected or the cipher text would not fit, `out` then unchanged.
+  // blob is rejected or the plain form would pass 765 characters, `out` then unchanged.
   int encryptWithPublicBlob(const char* publicBlob, const char* plainText, TextBuffer& out);
 
   // Decrypts a CipherText with the decimal texts of d and n. 1 when the decrypted number is not
-  // zero; 0 otherwise.
+  // zero; 0 otherwise. A cipher text that does not decode at all leaves `out` unchanged; a token
+  // of more than 127 characters, or restored digits beyond 1,023, give 0 and the empty text.
   int decryptWithPrivateKey(const char* d, const char* n, const char* cipherText, TextBuffer& out);
 
   // Encrypts `text` under a fresh key pair: its CipherText and the pair's PrivateKeyBlob.

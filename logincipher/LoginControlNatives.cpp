@@ -134,4 +134,22 @@ JNIEXPORT jboolean JNICALL Java_com_tovarek_halvessa_common_LoginControl_isValid
   return result;
 }
 
+JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodeRsa(
+    JNIEnv* env, jclass, jbyteArray text, jbyteArray publicKey) {
+  jbyteArray result = nullptr;
+  SecretText plainText, publicBlob, cipherText;
+  try {
+    if (!copied(env, text, plainText.bytes) || !copied(env, publicKey, publicBlob.bytes)) {
+      return nullptr;
+    }
+    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+      return cipher.encryptWithPublicBlob(publicBlob.bytes, plainText.bytes, cipherText.bytes);
+    });
+    if (status <= 0) return nullptr;
+    result = makeResultArray(env, cipherText.bytes);
+  } catch (...) {
+  }
+  return result;
+}
+
 }  // extern "C"

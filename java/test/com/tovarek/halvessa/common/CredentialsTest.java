@@ -12,13 +12,18 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.charset.StandardCharsets;
+import java.util.stream.Stream;
 import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.ValueSource;
+import org.junit.jupiter.params.provider.MethodSource;
 import org.junit.jupiter.api.Test;
 
 class CredentialsTest {
+  static Stream<String> passwords() {
+    return Stream.of("", "a", "correct horse", "pässwörd ✓", "x".repeat(116));
+  }
+
   @ParameterizedTest
-  @ValueSource(strings = {"", "a", "correct horse", "pässwörd ✓", "x".repeat(116)})
+  @MethodSource("passwords")
   void encryptPasswdVerifiesTheTextAndNothingElse(String password) {
     byte[] passwordBytes = bytes(password);
     byte[] before = passwordBytes.clone();

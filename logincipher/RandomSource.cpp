@@ -1,0 +1,54 @@
+#include "logincipher/RandomSource.h"
+
+#include <cerrno>
+#include <cstddef>
+
+#if defined(_WIN32)
+// clang-format off
+#include <windows.h>
+#include <bcrypt.h>
+// clang-format on
+#else
+#include <sys/random.h>
+#endif
+
+namespace {
+
+// Fills `size` bytes from the operating system's random source; false when it fails. Unlike
+// OpenSSL's RAND_bytes, which takes a process-wide lock on every call, this scales with the
+// threads that generate key pairs.
+bool fillRandom(unsigned char* bytes, std::size_t size) {
+#if defined(_WIN32)
+  return BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size),
+                         BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0;
+#else
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    filled += static_cast<std::size_t>(got);
+  }
+  return true;
+#endif
+}
+
+constexpr unsigned kTableSize = static_cast<unsigned>(kPrimeTableSize);
+// The largest multiple of the table size within 16 bits: taking only values below it keeps every
+// index equally likely.
+constexpr unsigned kUniformLimit = 65536 / kTableSize * kTableSize;
+// A value at or above kUniformLimit comes with a chance of 399 in 65,536; this many in a row
+// (a chance below 10^-70) means the source is broken.
+constexpr int kMaxAttempts = 32;
+
+}  // namespace
+
+unsigned drawPrimeIndex() {
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    unsigned char bytes[2] = {};
+    if (!fillRandom(bytes, sizeof bytes)) return kNoPrimeIndex;
+    const unsigned value = (unsigned{bytes[0]} << 8) | bytes[1];
+    if (value < kUniformLimit) return value % kTableSize;
+  }
+  return kNoPrimeIndex;
+}
