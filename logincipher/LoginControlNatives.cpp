@@ -1,30 +1,134 @@
 // The natives of com.tovarek.halvessa.common.LoginControl. Each one copies its arguments in, runs
 // one LoginCipher operation, and makes its result; any exception ends in the failure result.
+// Every working buffer is a SecretBuffer: arguments and results hold passwords and key material.
 #include <com_tovarek_halvessa_common_LoginControl.h>
 
 #include <cstring>
 
 #include "bridge/ByteArrayBridge.h"
 #include "logincipher/Base64Alphabet.h"
+#include "logincipher/BoundedText.h"
 #include "logincipher/NativeFrame.h"
+#include "logincipher/SecretBuffer.h"
+
+namespace {
+
+bool copied(JNIEnv* env, jbyteArray array, TextBuffer& buffer) {
+  return copyInArgument(env, array, buffer) == ArgumentCopy::kCopied;
+}
+
+// Joins the texts with one blank between neighbours; false when they do not fit.
+template <std::size_t N>
+bool joinWithBlanks(char (&result)[N], std::initializer_list<const char*> texts) {
+  bool first = true;
+  for (const char* text : texts) {
+    if (!first && !appendText(result, " ")) return false;
+    if (!appendText(result, text)) return false;
+    first = false;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" {
 
 JNIEXPORT jbyteArray JNICALL
 Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, jbyteArray bits) {
   jbyteArray result = nullptr;
-  TextBuffer input = {};
-  char encoded[encodedLength(kTextBufferSize - 1) + 1] = {};
+  SecretText input;
+  SecretBuffer<encodedLength(kTextBufferSize - 1) + 1> encoded;
   try {
-    if (copyInArgument(env, bits, input) != ArgumentCopy::kCopied) return nullptr;
-    const auto length = static_cast<int>(strnlen(input, sizeof input));
+    if (!copied(env, bits, input.bytes)) return nullptr;
+    const auto length = static_cast<int>(strnlen(input.bytes, sizeof input.bytes));
     runOnLoginCipher([&](LoginCipher& cipher) {
-      cipher.encode64(encoded, sizeof encoded, reinterpret_cast<const unsigned char*>(input),
-                      length);
+      cipher.encode64(encoded.bytes, sizeof encoded.bytes,
+                      reinterpret_cast<const unsigned char*>(input.bytes), length);
       return 1;
     });
-    if (encoded[0] == '\0') return nullptr;
-    result = makeResultArray(env, encoded);
+    if (encoded.bytes[0] == '\0') return nullptr;
+    result = makeResultArray(env, encoded.bytes);
+  } catch (...) {
+  }
+  return result;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encryptPasswd(
+    JNIEnv* env, jclass, jbyteArray password) {
+  jbyteArray result = nullptr;
+  SecretText text, cipherText, privateBlob;
+  SecretBuffer<2048> joined;
+  try {
+    if (!copied(env, password, text.bytes)) return nullptr;
+    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+      return cipher.encryptPassword(text.bytes, cipherText.bytes, privateBlob.bytes);
+    });
+    if (status <= 0) return nullptr;
+    if (!joinWithBlanks(joined.bytes, {cipherText.bytes, privateBlob.bytes})) return nullptr;
+    result = makeResultArray(env, joined.bytes);
+  } catch (...) {
+  }
+  return result;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encryptMac(
+    JNIEnv* env, jclass, jbyteArray first, jbyteArray second) {
+  jbyteArray result = nullptr;
+  SecretText firstText, secondText, firstCipherText, secondCipherText, privateBlob;
+  SecretBuffer<4096> joined;
+  try {
+    if (!copied(env, first, firstText.bytes) || !copied(env, second, secondText.bytes)) {
+      return nullptr;
+    }
+    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+      return cipher.encryptMacPair(firstText.bytes, secondText.bytes, firstCipherText.bytes,
+                                   secondCipherText.bytes, privateBlob.bytes);
+    });
+    if (status <= 0) return nullptr;
+    if (!joinWithBlanks(joined.bytes,
+                        {firstCipherText.bytes, secondCipherText.bytes, privateBlob.bytes})) {
+      return nullptr;
+    }
+    result = makeResultArray(env, joined.bytes);
+  } catch (...) {
+  }
+  return result;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodePasswd(
+    JNIEnv* env, jclass, jbyteArray cipherText, jbyteArray privateKey, jbyteArray publicKey) {
+  jbyteArray result = nullptr;
+  SecretText cipherTextIn, privateBlob, publicBlob, out;
+  try {
+    if (!copied(env, cipherText, cipherTextIn.bytes) ||
+        !copied(env, privateKey, privateBlob.bytes) || !copied(env, publicKey, publicBlob.bytes)) {
+      return nullptr;
+    }
+    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+      return cipher.reencodePassword(cipherTextIn.bytes, privateBlob.bytes, publicBlob.bytes,
+                                     out.bytes);
+    });
+    if (status <= 0) return nullptr;
+    // An empty cipher text (a rejected public key) still gives an array, of length 0.
+    result = makeResultArray(env, out.bytes);
+  } catch (...) {
+  }
+  return result;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_tovarek_halvessa_common_LoginControl_isValidateMac(
+    JNIEnv* env, jclass, jbyteArray text, jbyteArray cipherText, jbyteArray privateKey) {
+  jboolean result = JNI_FALSE;
+  SecretText textIn, cipherTextIn, privateBlob;
+  try {
+    if (!copied(env, text, textIn.bytes) || !copied(env, cipherText, cipherTextIn.bytes) ||
+        !copied(env, privateKey, privateBlob.bytes)) {
+      return JNI_FALSE;
+    }
+    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+      return cipher.verifyMac(textIn.bytes, cipherTextIn.bytes, privateBlob.bytes);
+    });
+    if (status > 0) result = JNI_TRUE;
   } catch (...) {
   }
   return result;
@@ -33,17 +137,16 @@ Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodeRsa(
     JNIEnv* env, jclass, jbyteArray text, jbyteArray publicKey) {
   jbyteArray result = nullptr;
-  TextBuffer plainText = {};
-  TextBuffer publicBlob = {};
-  TextBuffer cipherText = {};
+  SecretText plainText, publicBlob, cipherText;
   try {
-    if (copyInArgument(env, text, plainText) != ArgumentCopy::kCopied) return nullptr;
-    if (copyInArgument(env, publicKey, publicBlob) != ArgumentCopy::kCopied) return nullptr;
+    if (!copied(env, text, plainText.bytes) || !copied(env, publicKey, publicBlob.bytes)) {
+      return nullptr;
+    }
     const int status = runOnLoginCipher([&](LoginCipher& cipher) {
-      return cipher.encryptWithPublicBlob(publicBlob, plainText, cipherText);
+      return cipher.encryptWithPublicBlob(publicBlob.bytes, plainText.bytes, cipherText.bytes);
     });
     if (status <= 0) return nullptr;
-    result = makeResultArray(env, cipherText);
+    result = makeResultArray(env, cipherText.bytes);
   } catch (...) {
   }
   return result;
