@@ -3,11 +3,11 @@
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 
+#include <cstring>
 #include <memory>
 
-// Owners of what OpenSSL's number library hands out, so that every path releases it: numbers are
-// cleared as they are freed (they may hold key material), and decimal texts go back to OpenSSL's
-// allocator.
+// Owners of what OpenSSL's number library hands out, so that every path releases it. Numbers and
+// decimal texts are wiped as they are freed: they may hold key material or a password's digits.
 struct BigNumberRelease {
   void operator()(BIGNUM* number) const { BN_clear_free(number); }
 };
@@ -15,7 +15,7 @@ struct BigNumberContextRelease {
   void operator()(BN_CTX* context) const { BN_CTX_free(context); }
 };
 struct DecimalTextRelease {
-  void operator()(char* text) const { OPENSSL_free(text); }
+  void operator()(char* text) const { OPENSSL_clear_free(text, std::strlen(text)); }
 };
 
 using BigNumber = std::unique_ptr<BIGNUM, BigNumberRelease>;

@@ -3,13 +3,23 @@
 #include <cstddef>
 #include <cstring>
 
-// Appends the text `tail` to the text in `buffer`, keeping its terminating zero. Returns false,
-// leaving the buffer as it was, when the result would not fit.
-template <std::size_t N>
-bool appendText(char (&buffer)[N], const char* tail) {
-  const std::size_t used = strnlen(buffer, N);
-  const std::size_t added = std::strlen(tail);
-  if (used >= N || added >= N - used) return false;
-  std::memcpy(buffer + used, tail, added + 1);
-  return true;
-}
+// A text being built in a zero-filled buffer of a fixed size. An append that would not fit,
+// terminator included, leaves the text unchanged and reports false.
+class BoundedText {
+ public:
+  BoundedText(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
+
+  bool append(const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length >= size_ - length_) return false;
+    std::memcpy(buffer_ + length_, text, length + 1);
+    length_ += length;
+    return true;
+  }
+  std::size_t length() const { return length_; }
+
+ private:
+  char* buffer_;
+  std::size_t size_;
+  std::size_t length_ = 0;
+};

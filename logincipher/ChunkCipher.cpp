@@ -7,8 +7,10 @@
 
 #include "logincipher/Base64Alphabet.h"
 #include "logincipher/BigNumber.h"
+#include "logincipher/BoundedText.h"
 #include "logincipher/CutToken.h"
 #include "logincipher/LoginCipher.h"
+#include "logincipher/SecretBuffer.h"
 
 namespace {
 
@@ -20,26 +22,6 @@ static_assert(encodedLength(kPlainFormCapacity) < kTextBufferSize,
               "a CipherText fits a TextBuffer");
 // Room for one token of a decoded cipher text: at most 127 characters and the terminator.
 constexpr std::size_t kTokenSize = 128;
-
-// A text being built in a zero-filled buffer; an append that would not fit leaves it unchanged.
-class BoundedText {
- public:
-  BoundedText(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
-
-  bool append(const char* text) {
-    const std::size_t length = std::strlen(text);
-    if (length >= size_ - length_) return false;
-    std::memcpy(buffer_ + length_, text, length + 1);
-    length_ += length;
-    return true;
-  }
-  std::size_t length() const { return length_; }
-
- private:
-  char* buffer_;
-  std::size_t size_;
-  std::size_t length_ = 0;
-};
 
 // Splits a decoded PublicKeyBlob: its first character '1' to '9' is the length L of e's text,
 // the next L characters are e's, and the rest, at least two characters, is n's. False when the
@@ -91,14 +73,14 @@ int LoginCipher::encryptWithPublicBlob(const char* publicBlob, const char* plain
   BoundedText plainForm(joined, sizeof joined);
   for (std::size_t i = 0; i < chunkCount; ++i) {
     {
-      char chunk[kChunkDigits + 1] = {};
-      char prefixed[kChunkDigits + 2] = {};
+      SecretBuffer<kChunkDigits + 1> chunk;
+      SecretBuffer<kChunkDigits + 2> prefixed;
       const std::size_t start = i * kChunkDigits;
-      std::memcpy(chunk, digits.get() + start, std::min(kChunkDigits, digitCount - start));
-      std::snprintf(prefixed, sizeof prefixed, "1%s", chunk);
+      std::memcpy(chunk.bytes, digits.get() + start, std::min(kChunkDigits, digitCount - start));
+      std::snprintf(prefixed.bytes, sizeof prefixed.bytes, "1%s", chunk.bytes);
       const BigNumber v(BN_new());
       if (!v) return 0;
-      loadDecimal(v.get(), prefixed);
+      loadDecimal(v.get(), prefixed.bytes);
       modularPower(r.get(), v.get(), e.get(), n.get(), context.get());
     }
     if (i != 0 && !plainForm.append("-")) return 0;
@@ -125,8 +107,8 @@ int LoginCipher::decryptWithPrivateKey(const char* dText, const char* nText, con
   loadDecimal(n.get(), nText);
 
   // Every value restores "1" and its chunk; the chunks, concatenated, are the plaintext's digits.
-  TextBuffer digitText = {};
-  BoundedText digits(digitText, sizeof digitText);
+  SecretText digitText;
+  BoundedText digits(digitText.bytes, sizeof digitText.bytes);
   while (decoded[0] != '\0') {
     char token[kTokenSize] = {};
     if (cutToken(decoded, '-', token, sizeof token) >= sizeof token) return giveEmptyText(out);
@@ -143,12 +125,14 @@ int LoginCipher::decryptWithPrivateKey(const char* dText, const char* nText, con
 
   const BigNumber plain(BN_new());
   if (!plain) return 0;
-  loadDecimal(plain.get(), digitText);  // an empty digit text leaves it at zero
-  TextBuffer byteText = {};
+  loadDecimal(plain.get(), digitText.bytes);  // an empty digit text leaves it at zero
+  SecretText byteText;
   // A number of at most 1,023 digits has at most 425 bytes; the check keeps that structural.
-  if (BN_num_bytes(plain.get()) >= static_cast<int>(sizeof byteText)) return giveEmptyText(out);
-  const int byteCount = BN_bn2bin(plain.get(), reinterpret_cast<unsigned char*>(byteText));
-  const std::size_t length = strnlen(byteText, sizeof byteText);
-  std::memcpy(out, byteText, length + 1);
+  if (BN_num_bytes(plain.get()) >= static_cast<int>(sizeof byteText.bytes)) {
+    return giveEmptyText(out);
+  }
+  const int byteCount = BN_bn2bin(plain.get(), reinterpret_cast<unsigned char*>(byteText.bytes));
+  const std::size_t length = strnlen(byteText.bytes, sizeof byteText.bytes);
+  std::memcpy(out, byteText.bytes, length + 1);
   return byteCount > 0 ? 1 : 0;
 }

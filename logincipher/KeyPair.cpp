@@ -7,6 +7,7 @@
 #include "logincipher/LoginCipher.h"
 #include "logincipher/PrimeTable.h"
 #include "logincipher/RandomSource.h"
+#include "logincipher/SecretBuffer.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlo
   const std::int32_t q = kPrimeTable[second];
   std::snprintf(n, sizeof n, "%ld", static_cast<long>(p * q));
   const std::int32_t phi = (p - 1) * (q - 1);
-  char phiText[16] = {};
-  std::snprintf(phiText, sizeof phiText, "%ld", static_cast<long>(phi));
+  SecretBuffer<16> phiText;  // φ gives the primes away
+  std::snprintf(phiText.bytes, sizeof phiText.bytes, "%ld", static_cast<long>(phi));
 
   const std::int32_t exponent = publicExponentFor(phi);
   if (exponent == 0) return 0;
@@ -81,7 +82,8 @@ int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlo
   const BigNumber phiNumber(BN_new());
   const BigNumberContext context(BN_CTX_new());
   if (!dNumber || !eNumber || !phiNumber || !context) return 0;
-  if (loadDecimal(eNumber.get(), e) == 0 || loadDecimal(phiNumber.get(), phiText) == 0) return 0;
+  if (loadDecimal(eNumber.get(), e) == 0 || loadDecimal(phiNumber.get(), phiText.bytes) == 0)
+    return 0;
   if (BN_mod_inverse(dNumber.get(), eNumber.get(), phiNumber.get(), context.get()) == nullptr) {
     return 0;
   }
@@ -93,14 +95,15 @@ int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlo
     std::memcpy(d, dText.get(), length + 1);
   }
 
-  TextBuffer plain = {};
+  SecretText plainText;
+  char* plain = plainText.bytes;
   const int publicLength = fittedLength(
-      std::snprintf(plain, sizeof plain, "%d%s%s", static_cast<int>(std::strlen(e)), e, n),
-      sizeof plain);
+      std::snprintf(plain, kTextBufferSize, "%d%s%s", static_cast<int>(std::strlen(e)), e, n),
+      kTextBufferSize);
   if (publicLength < 0) return 0;
   encode64(publicBlob, sizeof publicBlob, bytesOf(plain), publicLength);
 
-  std::memset(plain, 0, sizeof plain);
+  std::memset(plain, 0, kTextBufferSize);
   const int dLength = static_cast<int>(std::strlen(d));
   char lengthText[16] = {};
   if (dLength <= 9) {
@@ -108,8 +111,8 @@ int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlo
   } else {
     std::snprintf(lengthText, sizeof lengthText, "%d", dLength);
   }
-  const int privateLength =
-      fittedLength(std::snprintf(plain, sizeof plain, "%s%s%s", lengthText, d, n), sizeof plain);
+  const int privateLength = fittedLength(
+      std::snprintf(plain, kTextBufferSize, "%s%s%s", lengthText, d, n), kTextBufferSize);
   if (privateLength < 0) return 0;
   encode64(privateBlob, sizeof privateBlob, bytesOf(plain), privateLength);
   return 1;

@@ -20,10 +20,11 @@ bool copied(JNIEnv* env, jbyteArray array, TextBuffer& buffer) {
 // Joins the texts with one blank between neighbours; false when they do not fit.
 template <std::size_t N>
 bool joinWithBlanks(char (&result)[N], std::initializer_list<const char*> texts) {
+  BoundedText joined(result, N);
   bool first = true;
   for (const char* text : texts) {
-    if (!first && !appendText(result, " ")) return false;
-    if (!appendText(result, text)) return false;
+    if (!first && !joined.append(" ")) return false;
+    if (!joined.append(text)) return false;
     first = false;
   }
   return true;
