@@ -1,7 +1,11 @@
 package com.tovarek.demo;
 
 import com.tovarek.halvessa.common.LoginControl;
+import com.tovarek.util.WinFileUtil;
+import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 
 /** Shows what the native libraries do, one call at a time. */
 public final class Demo {
@@ -19,8 +23,26 @@ public final class Demo {
     return bytes == null ? "null" : "\"" + text(bytes) + "\"";
   }
 
-  public static void main(String[] args) {
+  public static void main(String[] args) throws IOException {
     showLoginControl();
+    System.out.println();
+    showDaskorn();
+  }
+
+  /** Daskorn on a fresh temporary file: its flags (hidden, system, temporary, read-only). */
+  private static void showDaskorn() throws IOException {
+    System.out.println("== Daskorn: WinFileUtil");
+    Path file = Files.createTempFile("daskorn-demo", ".txt");
+    try {
+      byte[] path = bytes(file.toString());
+      System.out.println("on " + file + ":");
+      System.out.println("  winFileAttribute = " + quoted(WinFileUtil.winFileAttribute(path)));
+      System.out.println("  setHidden        = " + WinFileUtil.setHidden(path));
+      System.out.println("  winFileAttribute = " + quoted(WinFileUtil.winFileAttribute(path)));
+      System.out.println("  canWrite         = " + WinFileUtil.canWrite(path));
+    } finally {
+      Files.deleteIfExists(file);
+    }
   }
 
   private static void showLoginControl() {
