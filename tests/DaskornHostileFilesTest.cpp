@@ -93,23 +93,42 @@ mode_t modeOf(int descriptor) {
   return ::fstat(descriptor, &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-// Runs `call` in a child process as the unprivileged user, in its own group only, and returns
-// its answer. Needs root; the test process must have one thread.
+// Makes this process the unprivileged user, in its own group only. Needs root.
+bool becomeOtherUser() {
+  return ::setgroups(0, nullptr) == 0 &&
+         ::setresgid(kOtherUsersGroup, kOtherUsersGroup, kOtherUsersGroup) == 0 &&
+         ::setresuid(kOtherUserId, kOtherUserId, kOtherUserId) == 0;
+}
+
+// The answer of `call` in a child process that runs as the unprivileged user. The test process
+// must have one thread.
 bool asOtherUser(bool (*call)(const std::string&), const std::string& path) {
   const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 ||
-        ::setresgid(kOtherUsersGroup, kOtherUsersGroup, kOtherUsersGroup) != 0 ||
-        ::setresuid(kOtherUserId, kOtherUserId, kOtherUserId) != 0) {
-      ::_exit(2);
-    }
-    ::_exit(call(path) ? 1 : 0);
-  }
+  if (child == 0) ::_exit(!becomeOtherUser() ? 2 : call(path) ? 1 : 0);
   int status = 0;
   EXPECT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2)
       << "the child could not become the user";
   return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// Empty when files in the directory can be given to the unprivileged user and a group it is not
+// in, and a child can run as that user; otherwise why not (not root, or a container's limits).
+std::string whyNoOtherUser(const std::string& dir) {
+  if (::geteuid() != 0) return "needs root";
+  const std::string probe = dir + "/probe";
+  if (!std::ofstream(probe)) return "cannot make a file";
+  const int chowned = ::lchown(probe.c_str(), kOtherUserId, kForeignGroup);
+  const int error = errno;
+  ::unlink(probe.c_str());
+  if (chowned != 0) return "chown: "s + std::strerror(error);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(becomeOtherUser() ? 0 : 1);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "cannot switch to user " + std::to_string(kOtherUserId);
+  }
+  return "";
 }
 
 // The inotify events that a watch on one file saw.
@@ -340,19 +359,19 @@ void checkModeTable(const std::string& dir, bool userAttributes) {
       {"FIFO 0666", Kind::kFifo, 0666, false, false, false, 0},
       {"socket 0777", Kind::kSocket, 0777, false, false, false, 0},
   };
-  const bool root = ::geteuid() == 0;
+  const std::string noOtherUser = whyNoOtherUser(dir);
   int entry = 0;
   for (const Caller caller : {Caller::kTestUser, Caller::kOtherUser}) {
-    if (caller == Caller::kOtherUser && !root) {
-      std::printf("skipped: the cases as an unprivileged owner need root to make that user\n");
+    if (caller == Caller::kOtherUser && !noOtherUser.empty()) {
+      std::printf("skipped: the cases as an unprivileged owner: %s\n", noOtherUser.c_str());
       continue;
     }
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) +
                    (caller == Caller::kTestUser ? ", as the test's user" : ", as another user"));
-      if (c.foreignGroup && !root) {
-        std::printf("skipped: %s: needs root to give the file a group its owner is outside of\n",
-                    c.name);
+      if (c.foreignGroup && !noOtherUser.empty()) {
+        std::printf("skipped: %s: no group its owner is outside of: %s\n", c.name,
+                    noOtherUser.c_str());
         continue;
       }
       const std::string file = dir + "/entry-" + std::to_string(entry++);
@@ -424,8 +443,12 @@ class WaitingOpener {
     }
   }
   ~WaitingOpener() {
+    // Opens of the other end until the thread's open has returned, however late it began.
     const int other = (flags_ & O_ACCMODE) == O_WRONLY ? O_RDONLY : O_WRONLY;
-    const Descriptor end(::open(fifo_.c_str(), other | O_NONBLOCK | O_CLOEXEC));
+    while (!released_) {
+      const Descriptor end(::open(fifo_.c_str(), other | O_NONBLOCK | O_CLOEXEC));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     thread_.join();
   }
   WaitingOpener(const WaitingOpener&) = delete;
