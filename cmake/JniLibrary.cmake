@@ -10,6 +10,11 @@ function(natives_jni_library name source library)
     # NAME.dll, as System.loadLibrary looks for it, needing no runtime DLL of the compiler.
     target_link_options(${name} PRIVATE -static)
     set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+    # The build fails unless the DLL asks for ASLR and DEP (cmake/Hardening.cmake).
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DFORMAT=PE "-DBINARY=$<TARGET_FILE:${name}>"
+        "-DOBJDUMP=${CMAKE_OBJDUMP}" -P "${PROJECT_SOURCE_DIR}/cmake/CheckHardening.cmake"
+      VERBATIM)
   else()
     target_link_options(${name} PRIVATE
       "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/jni-exports.map" "LINKER:-z,defs")

@@ -2,12 +2,19 @@
 // Samba and Wine keep them, in the extended attribute user.DOSATTRIB: the text "0x" and hex
 // digits, followed by one zero byte as the JDK writes it. Names that begin with '.' count as
 // hidden, and a mode without any write permission bit counts as read-only, as Wine sees it.
+//
+// Each operation resolves its path once, into an O_PATH descriptor, and from then on acts on
+// that one file through /proc/self/fd/N, whatever happens to the name meanwhile. An O_PATH
+// descriptor opens nothing: a FIFO, a device or a leased file does not notice it.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,39 +27,160 @@ constexpr char kDosAttributeName[] = "user.DOSATTRIB";
 // Hidden alone, with the zero byte that sizeof counts.
 constexpr char kHiddenValue[] = "0x2";
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t kModeBits = 07777;
 // A value of "0x" and more hex digits than this does not fit the 32 attribute bits.
 constexpr std::size_t kMaxHexDigits = 8;
 
-bool statPath(const char* path, struct stat& status) {
-  int result;
+template <typename Call>
+auto retryOnInterrupt(Call call) {
+  decltype(call()) result;
   do {
-    result = ::stat(path, &status);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
 }
 
-bool changeMode(const char* path, mode_t mode) {
-  int result;
-  do {
-    result = ::chmod(path, mode);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+// Owns a file descriptor and closes it on every path.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return descriptor_; }
+  bool valid() const { return descriptor_ >= 0; }
+
+ private:
+  int descriptor_;
+};
+
+// The file that a path names when the operation begins (symbolic links followed), held by an
+// O_PATH descriptor. inodePath() reaches that same file and no other, even after the name has
+// been renamed, removed or replaced.
+class ResolvedFile {
+ public:
+  explicit ResolvedFile(const char* path)
+      : descriptor_(retryOnInterrupt([path] { return ::open(path, O_PATH | O_CLOEXEC); })) {
+    valid_ =
+        descriptor_.valid() && refreshStatus() &&
+        std::snprintf(inodePath_, sizeof inodePath_, "/proc/self/fd/%d", descriptor_.get()) > 0;
+  }
+
+  bool valid() const { return valid_; }
+  const struct stat& status() const { return status_; }
+  mode_t mode() const { return status_.st_mode & kModeBits; }
+  const char* inodePath() const { return inodePath_; }
+
+  bool refreshStatus() { return ::fstat(descriptor_.get(), &status_) == 0; }
+
+ private:
+  Descriptor descriptor_;
+  struct stat status_ {};
+  char inodePath_[32] = {};
+  bool valid_ = false;
+};
+
+// A value of user.DOSATTRIB as read from a file, kept so that it can be written back.
+class DosAttributeValue {
+ public:
+  DosAttributeValue() = default;
+  DosAttributeValue(const DosAttributeValue&) = delete;
+  DosAttributeValue& operator=(const DosAttributeValue&) = delete;
+
+  // 0 when the value was read (or the file has none: present() is false then), otherwise the
+  // errno of the failure: ENOTSUP for a file system without user attributes.
+  int read(const char* file) {
+    present_ = false;
+    ssize_t length = get(file, small_, sizeof small_);
+    data_ = small_;
+    if (length < 0 && errno == ERANGE) {
+      // Longer than the small buffer (a legacy text followed by a large block): read it whole.
+      const ssize_t size = get(file, nullptr, 0);
+      if (size < 0) return errno;
+      large_.reset(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
+      if (large_ == nullptr) return ENOMEM;
+      length = get(file, large_.get(), static_cast<std::size_t>(size) + 1);
+      data_ = large_.get();
+    }
+    if (length < 0) return errno == ENODATA ? 0 : errno;
+    present_ = true;
+    size_ = static_cast<std::size_t>(length);
+    return 0;
+  }
+
+  // Puts the value back as it was read, or removes the attribute that the file did not have.
+  bool restore(const char* file) const {
+    if (!present_) {
+      return retryOnInterrupt([file] { return ::removexattr(file, kDosAttributeName); }) == 0 ||
+             errno == ENODATA;
+    }
+    return retryOnInterrupt(
+               [this, file] { return ::setxattr(file, kDosAttributeName, data_, size_, 0); }) == 0;
+  }
+
+  bool present() const { return present_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  static ssize_t get(const char* file, char* value, std::size_t size) {
+    return retryOnInterrupt(
+        [file, value, size] { return ::getxattr(file, kDosAttributeName, value, size); });
+  }
+
+  char small_[256] = {};
+  std::unique_ptr<char[]> large_;
+  const char* data_ = small_;
+  std::size_t size_ = 0;
+  bool present_ = false;
+};
+
+bool writeHidden(const char* file) {
+  return retryOnInterrupt([file] {
+           return ::setxattr(file, kDosAttributeName, kHiddenValue, sizeof kHiddenValue, 0);
+         }) == 0;
 }
 
-ssize_t getDosAttribute(const char* path, char* value, std::size_t size) {
-  ssize_t length;
-  do {
-    length = ::getxattr(path, kDosAttributeName, value, size);
-  } while (length < 0 && errno == EINTR);
-  return length;
+// Gives the file exactly this mode, and checks that the kernel kept every bit.
+bool changeMode(ResolvedFile& file, mode_t mode) {
+  if (retryOnInterrupt([&file, mode] { return ::chmod(file.inodePath(), mode); }) != 0) {
+    return false;
+  }
+  return file.refreshStatus() && file.mode() == mode;
 }
 
-bool setDosAttribute(const char* path, const char* value, std::size_t size) {
-  int result;
-  do {
-    result = ::setxattr(path, kDosAttributeName, value, size, 0);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+bool hasCapability(int capability) {
+  __user_cap_header_struct header{};
+  header.version = _LINUX_CAPABILITY_VERSION_3;
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const auto index = static_cast<unsigned>(capability) / 32;
+  const auto bit = 1u << (static_cast<unsigned>(capability) % 32);
+  return index < _LINUX_CAPABILITY_U32S_3 && (data[index].effective & bit) != 0;
+}
+
+// Whether the caller counts as a member of the group for chmod: its effective group or one of
+// its supplementary groups.
+bool inGroup(gid_t group) {
+  if (::getegid() == group) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::unique_ptr<gid_t[]> groups(new (std::nothrow) gid_t[static_cast<std::size_t>(count)]);
+  if (groups == nullptr) return false;
+  const int listed = ::getgroups(count, groups.get());
+  for (int i = 0; i < listed; ++i) {
+    if (groups[i] == group) return true;
+  }
+  return false;
+}
+
+// Whether a chmod of the file by this caller keeps every bit it is given: the kernel drops the
+// setgid bit when the caller is outside the file's group and lacks CAP_FSETID.
+bool chmodKeepsBits(const ResolvedFile& file) {
+  return (file.mode() & S_ISGID) == 0 || inGroup(file.status().st_gid) || hasCapability(CAP_FSETID);
 }
 
 int hexDigitValue(char c) {
@@ -78,24 +206,6 @@ std::uint32_t parseDosAttribute(const char* value, std::size_t length) {
   return bits;
 }
 
-// No attribute (ENODATA), a file system without user attributes (ENOTSUP) and every other
-// failure give no bits.
-std::uint32_t readDosAttributeBits(const char* path) {
-  char value[256];
-  const ssize_t length = getDosAttribute(path, value, sizeof value);
-  if (length >= 0) return parseDosAttribute(value, static_cast<std::size_t>(length));
-  if (errno != ERANGE) return 0;
-
-  // Longer than the buffer (a legacy text followed by a large block): read it whole, once.
-  const ssize_t size = getDosAttribute(path, nullptr, 0);
-  if (size <= 0) return 0;
-  std::unique_ptr<char[]> whole(new (std::nothrow) char[static_cast<std::size_t>(size)]);
-  if (whole == nullptr) return 0;
-  const ssize_t wholeLength = getDosAttribute(path, whole.get(), static_cast<std::size_t>(size));
-  if (wholeLength < 0) return 0;
-  return parseDosAttribute(whole.get(), static_cast<std::size_t>(wholeLength));
-}
-
 // Whether the last component of the path begins with '.' and is not "." or "..".
 bool isDotName(const char* path) {
   std::size_t end = std::strlen(path);
@@ -107,45 +217,87 @@ bool isDotName(const char* path) {
   return length > 2 || (length == 2 && path[start + 1] != '.');
 }
 
-std::uint32_t attributesOf(const char* path, const struct stat& status) {
-  std::uint32_t attributes = readDosAttributeBits(path);
+// No attribute, a file system without user attributes, and every other failure to read the
+// value give no bits.
+std::uint32_t attributesOf(const char* path, const ResolvedFile& file) {
+  DosAttributeValue value;
+  std::uint32_t attributes = 0;
+  if (value.read(file.inodePath()) == 0 && value.present()) {
+    attributes = parseDosAttribute(value.data(), value.size());
+  }
   if (isDotName(path)) attributes |= kAttributeHidden;
-  if ((status.st_mode & kAnyWrite) == 0) attributes |= kAttributeReadOnly;
+  if ((file.mode() & kAnyWrite) == 0) attributes |= kAttributeReadOnly;
   return attributes;
 }
 
 }  // namespace
 
 bool readFileAttributes(const char* path, std::uint32_t& attributes) {
-  struct stat status;
-  if (!statPath(path, status)) return false;
-  attributes = attributesOf(path, status);
+  const ResolvedFile file(path);
+  if (!file.valid()) return false;
+  attributes = attributesOf(path, file);
   return true;
 }
 
+// The attribute is written first, and the mode changes only where it must:
+// - a read-only file (no write bit at all) gets the owner's write bit and keeps it, since
+//   read-only is cleared with the rest;
+// - when the write is refused for want of permission and the caller owns the file, the owner's
+//   write bit is added for the write and taken away again.
+// On failure the file is left as it was. A mode change that the kernel would not make whole
+// (the setgid bit of a file whose group the caller is outside) is not made: the call fails.
 bool replaceAttributesWithHidden(const char* path) {
-  struct stat status;
-  if (!statPath(path, status)) return false;
-  // Read-only goes with the rest. The write bit comes first: a user other than root may set a
-  // user attribute only on a file that it may write.
-  const mode_t mode = status.st_mode & 07777;
-  const bool addWrite = (mode & kAnyWrite) == 0;
-  if (addWrite && !changeMode(path, mode | S_IWUSR)) return false;
-  if (setDosAttribute(path, kHiddenValue, sizeof kHiddenValue)) return true;
-  if (addWrite) changeMode(path, mode);  // a failure leaves the mode as it was
+  ResolvedFile file(path);
+  if (!file.valid()) return false;
+  if (!S_ISREG(file.status().st_mode) && !S_ISDIR(file.status().st_mode)) return false;
+  const mode_t mode = file.mode();
+  const bool readOnly = (mode & kAnyWrite) == 0;
+  const bool owner = ::geteuid() == file.status().st_uid;
+  const bool keepsBits = chmodKeepsBits(file);
+  if (readOnly && !(keepsBits && (owner || hasCapability(CAP_FOWNER)))) return false;
+
+  // The old value, to put back should a later step fail; reading it also tells a file system
+  // without user attributes before anything changes.
+  DosAttributeValue old;
+  const int readError = old.read(file.inodePath());
+  if (readError == ENOTSUP) return false;
+  const bool restorable = readError == 0;
+
+  // A read-only file keeps the write bit it gets after the write; should that change fail, the
+  // old value goes back, so it must be known first.
+  bool refused = true;  // for want of write permission
+  if (!readOnly || restorable) {
+    if (writeHidden(file.inodePath())) {
+      if (!readOnly || changeMode(file, mode | S_IWUSR)) return true;
+      old.restore(file.inodePath());
+      changeMode(file, mode);
+      return false;
+    }
+    refused = errno == EACCES;
+  }
+  if (!refused || !owner || !keepsBits) return false;
+
+  // Refused for want of write permission: the owner's write bit, for this one write.
+  if (!changeMode(file, mode | S_IWUSR)) {
+    changeMode(file, mode);
+    return false;
+  }
+  const bool written = writeHidden(file.inodePath());
+  if (written && readOnly) return true;
+  if (changeMode(file, mode)) return written;
+  if (written && restorable) old.restore(file.inodePath());
   return false;
 }
 
 bool canOpenForReadWrite(const char* path) {
-  struct stat status;
-  if (!statPath(path, status) || S_ISDIR(status.st_mode)) return false;
+  const ResolvedFile file(path);
+  // Regular files only: a FIFO, a device, a socket or a directory is never opened.
+  if (!file.valid() || !S_ISREG(file.status().st_mode)) return false;
   // Read-only as the flags report it, whoever asks: root, too, gets 0.
-  if ((attributesOf(path, status) & kAttributeReadOnly) != 0) return false;
-  int descriptor;
-  do {
-    descriptor = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return false;
-  ::close(descriptor);  // nothing was written: its result tells nothing
-  return true;
+  if ((attributesOf(path, file) & kAttributeReadOnly) != 0) return false;
+  // O_NONBLOCK: a file under another process's lease refuses at once instead of waiting for the
+  // lease to be broken.
+  const Descriptor opened(retryOnInterrupt(
+      [&file] { return ::open(file.inodePath(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); }));
+  return opened.valid();  // nothing was written: the result of the close tells nothing
 }

@@ -1,0 +1,56 @@
+# Checks that a linked binary carries the hardening of cmake/Hardening.cmake. Script mode:
+#   cmake -DFORMAT=ELF -DBINARY=lib.so -DREADELF=readelf -DOBJDUMP=objdump -DFORTIFY=3 -P ...
+#   cmake -DFORMAT=PE -DBINARY=lib.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -P ...
+# ELF: full RELRO (a GNU_RELRO segment and immediate binding), a stack that is not executable,
+# the stack protector's __stack_chk_fail, fortified libc calls (__*_chk) when FORTIFY is not 0,
+# and the endbr64 landing pad of -fcf-protection at the start of the exported natives (Debian 12's
+# crti.o and crtn.o carry no CET property note, so the linked binary has none either: the
+# instructions are what can be seen).
+# PE: DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT among the DLL characteristics.
+set(missing "")
+
+function(tool_output variable)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}")
+  endif()
+  set(${variable} "${output}" PARENT_SCOPE)
+endfunction()
+
+macro(expect text regex what)
+  if(NOT "${text}" MATCHES "${regex}")
+    list(APPEND missing "${what}")
+  endif()
+endmacro()
+
+if(FORMAT STREQUAL "ELF")
+  tool_output(dynamic "${READELF}" --dynamic --wide "${BINARY}")
+  tool_output(segments "${READELF}" --program-headers --wide "${BINARY}")
+  tool_output(symbols "${READELF}" --dyn-syms --wide "${BINARY}")
+  tool_output(code "${OBJDUMP}" --disassemble "${BINARY}")
+  expect("${segments}" "GNU_RELRO" "RELRO (-z relro)")
+  expect("${dynamic}" "\\(FLAGS\\)[^\n]*BIND_NOW" "immediate binding (-z now)")
+  expect("${segments}" "GNU_STACK[^\n]* RW  " "a stack that is not executable (-z noexecstack)")
+  expect("${symbols}" "UND __stack_chk_fail" "the stack protector (-fstack-protector-strong)")
+  if(NOT FORTIFY EQUAL 0)
+    expect("${symbols}" "UND __[a-z0-9_]+_chk@" "fortified calls (-D_FORTIFY_SOURCE=${FORTIFY})")
+  endif()
+  # An exported native begins with a landing pad for indirect branches.
+  expect("${code}" "<Java_[A-Za-z0-9_]+>:\n[^\n]*endbr64"
+    "control-flow protection (-fcf-protection)")
+elseif(FORMAT STREQUAL "PE")
+  tool_output(headers "${OBJDUMP}" --private-headers "${BINARY}")
+  # The flag names stand on the lines under the value, indented with tabs.
+  string(REGEX MATCH "DllCharacteristics[^\n]*\n([\t ]+[A-Z_]+\n)*" characteristics "${headers}")
+  expect("${characteristics}" "[\t ]DYNAMIC_BASE\n" "ASLR (--dynamicbase)")
+  expect("${characteristics}" "[\t ]HIGH_ENTROPY_VA\n" "64-bit ASLR entropy (--high-entropy-va)")
+  expect("${characteristics}" "[\t ]NX_COMPAT\n" "DEP (--nxcompat)")
+else()
+  message(FATAL_ERROR "FORMAT must be ELF or PE")
+endif()
+
+if(missing)
+  list(JOIN missing ", " missing)
+  message(FATAL_ERROR "${BINARY} lacks: ${missing}")
+endif()
+message(STATUS "${BINARY}: hardened")
