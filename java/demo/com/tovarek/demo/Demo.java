@@ -43,7 +43,8 @@ public final class Demo {
     System.out.println("== Tolvane: LoginControl");
     note("to64frombits: a text in base64 over the library's own scrambled alphabet, '.' as pad.");
     String sample = "Hello, Tolvane!";
-    System.out.println("to64frombits(\"" + sample + "\") = " + quoted(LoginControl.to64frombits(bytes(sample))));
+    System.out.println("to64frombits(\"" + sample + "\") = "
+        + quoted(LoginControl.to64frombits(bytes(sample))));
     System.out.println("to64frombits(\"\") = " + quoted(LoginControl.to64frombits(new byte[0])));
     note("null for the empty text, by design: an empty encoding counts as no result.");
 
@@ -70,16 +71,19 @@ public final class Demo {
     String publicKey = text(LoginControl.to64frombits(bytes("3121" + "78976187")));
     byte[] moved = LoginControl.encodePasswd(cipherText, privateKey, bytes(publicKey));
     System.out.println();
-    System.out.println("encodePasswd(cipher text, private key, \"" + publicKey + "\") = " + quoted(moved));
+    System.out.println("encodePasswd(cipher text, private key, \"" + publicKey + "\") = "
+        + quoted(moved));
     note("The password moved under a public key of the application's own (n = 78976187, e = 121).");
     String otherPrivateKey = privateKeyFor(7919, 9973, 121);
-    System.out.println("isValidateMac(\"" + password + "\", moved cipher text, \"" + otherPrivateKey + "\") = "
+    System.out.println("isValidateMac(\"" + password + "\", moved cipher text, \""
+        + otherPrivateKey + "\") = "
         + LoginControl.isValidateMac(bytes(password), moved, bytes(otherPrivateKey)));
     note("Its private key, made here from the two primes, reads it back.");
 
     byte[] direct = LoginControl.encodeRsa(bytes(password), bytes(publicKey));
     System.out.println();
-    System.out.println("encodeRsa(\"" + password + "\", \"" + publicKey + "\") = " + quoted(direct));
+    System.out.println("encodeRsa(\"" + password + "\", \"" + publicKey + "\") = "
+        + quoted(direct));
     System.out.println("encodePasswd and encodeRsa agree: " + Arrays.equals(moved, direct));
     note("They agree because encodePasswd decrypts and then encrypts as encodeRsa does, and the");
     note("cipher has no randomness: one text under one key always gives the same cipher text.");
