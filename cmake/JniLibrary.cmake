@@ -2,7 +2,9 @@
 # of its natives and the static library of the code behind them. Only the JNI natives (Java_*)
 # are exported: on Linux a version script hides everything else, including the standard
 # library's template instantiations that visibility alone would let through; a Windows DLL
-# exports only what is marked JNIEXPORT (dllexport).
+# exports only what is marked JNIEXPORT (dllexport). Each library is installed, component jni,
+# into NATIVES_INSTALL_JNIDIR (cmake/Packaging.cmake), so every library made here joins the
+# packages.
 function(natives_jni_library name source library)
   add_library(${name} SHARED "${source}")
   target_link_libraries(${name} PRIVATE ${library} natives_warnings)
@@ -22,4 +24,10 @@ function(natives_jni_library name source library)
       LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib"
       LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/jni-exports.map")
   endif()
+  # The import library of a DLL stays out: nothing links against the natives but the JVM.
+  install(TARGETS ${name}
+    LIBRARY DESTINATION "${NATIVES_INSTALL_JNIDIR}" COMPONENT jni
+      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    RUNTIME DESTINATION "${NATIVES_INSTALL_JNIDIR}" COMPONENT jni
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT import-libraries EXCLUDE_FROM_ALL)
 endfunction()

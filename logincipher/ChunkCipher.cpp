@@ -77,7 +77,7 @@ int LoginCipher::encryptWithPublicBlob(const char* publicBlob, const char* plain
       SecretBuffer<kChunkDigits + 2> prefixed;
       const std::size_t start = i * kChunkDigits;
       std::memcpy(chunk.bytes, digits.get() + start, std::min(kChunkDigits, digitCount - start));
-      std::snprintf(prefixed.bytes, sizeof prefixed.bytes, "1%s", chunk.bytes);
+      if (std::snprintf(prefixed.bytes, sizeof prefixed.bytes, "1%s", chunk.bytes) < 0) return 0;
       const BigNumber v(BN_new());
       if (!v) return 0;
       loadDecimal(v.get(), prefixed.bytes);

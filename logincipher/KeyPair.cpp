@@ -68,14 +68,15 @@ int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlo
   // Both primes lie below 10,000, so both products stay far below 2^31.
   const std::int32_t p = kPrimeTable[first];
   const std::int32_t q = kPrimeTable[second];
-  std::snprintf(n, sizeof n, "%ld", static_cast<long>(p * q));
+  if (std::snprintf(n, sizeof n, "%ld", static_cast<long>(p) * q) < 0) return 0;
   const std::int32_t phi = (p - 1) * (q - 1);
   SecretBuffer<16> phiText;  // φ gives the primes away
-  std::snprintf(phiText.bytes, sizeof phiText.bytes, "%ld", static_cast<long>(phi));
+  if (std::snprintf(phiText.bytes, sizeof phiText.bytes, "%ld", static_cast<long>(phi)) < 0)
+    return 0;
 
   const std::int32_t exponent = publicExponentFor(phi);
   if (exponent == 0) return 0;
-  std::snprintf(e, sizeof e, "%ld", static_cast<long>(exponent));
+  if (std::snprintf(e, sizeof e, "%ld", static_cast<long>(exponent)) < 0) return 0;
 
   const BigNumber dNumber(BN_new());
   const BigNumber eNumber(BN_new());
@@ -107,9 +108,9 @@ int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlo
   const int dLength = static_cast<int>(std::strlen(d));
   char lengthText[16] = {};
   if (dLength <= 9) {
-    std::snprintf(lengthText, sizeof lengthText, "0%d", dLength);
+    if (std::snprintf(lengthText, sizeof lengthText, "0%d", dLength) < 0) return 0;
   } else {
-    std::snprintf(lengthText, sizeof lengthText, "%d", dLength);
+    if (std::snprintf(lengthText, sizeof lengthText, "%d", dLength) < 0) return 0;
   }
   const int privateLength = fittedLength(
       std::snprintf(plain, kTextBufferSize, "%s%s%s", lengthText, d, n), kTextBufferSize);

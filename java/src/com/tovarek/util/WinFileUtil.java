@@ -1,10 +1,26 @@
 package com.tovarek.util;
 
 /**
- * Attribute flags of files, served by the library Daskorn.
+ * Attribute flags of files, served by the library Daskorn ({@code Daskorn.dll},
+ * {@code libDaskorn.so}), which this class loads with {@code System.loadLibrary("Daskorn")} when it
+ * is first used.
  *
- * <p>Every argument is a path as a byte array (the platform's byte form of the name, at most 1,023
- * bytes).
+ * <p>Every argument is a path as a byte array: the platform's byte form of the name, ending at its
+ * first zero byte, at most 1,023 bytes. On Windows the natives call the Windows file API; on Linux
+ * the attributes live in the extended attribute {@code user.DOSATTRIB}, where the JDK's
+ * {@code DosFileAttributeView}, Samba and Wine keep them. No native throws.
+ *
+ * <p><b>Thread safety.</b> Any number of threads may call any of these methods at once: the library
+ * keeps no state. Calls on the same file see each other's changes in no defined order.
+ *
+ * <p>Example: hide a file unless it is hidden already.
+ *
+ * <pre>{@code
+ * byte[] path = "notes.txt".getBytes(StandardCharsets.UTF_8);
+ * if (WinFileUtil.winFileAttribute(path)[0] == '0') {
+ *   WinFileUtil.setHidden(path);
+ * }
+ * }</pre>
  */
 public final class WinFileUtil {
   static {
@@ -14,14 +30,30 @@ public final class WinFileUtil {
   private WinFileUtil() {}
 
   /**
-   * Four characters '1' or '0': hidden, system, temporary, read-only. "0000" for a path whose
-   * attributes cannot be read; null only for a null argument.
+   * Reads four attribute flags of a path.
+   *
+   * @param path the file or directory
+   * @return four characters '1' or '0', for hidden, system, temporary and read-only in this order;
+   *     "0000" for a path whose attributes cannot be read; null only for a null argument
    */
   public static native byte[] winFileAttribute(byte[] path);
 
-  /** Makes hidden the only attribute of the file or directory; whether that succeeded. */
+  /**
+   * Makes hidden the only attribute of a file or directory: the others, read-only included, are
+   * cleared.
+   *
+   * @param path the file or directory
+   * @return whether the attribute was set
+   */
   public static native boolean setHidden(byte[] path);
 
-  /** Whether the file opens for reading and writing now; the file is not changed. */
+  /**
+   * Tells whether a file opens for reading and writing now. The file is opened and closed at once,
+   * and not changed.
+   *
+   * @param path the file
+   * @return whether it opened; false for a directory, a read-only file or a path that cannot be
+   *     read
+   */
   public static native boolean canWrite(byte[] path);
 }

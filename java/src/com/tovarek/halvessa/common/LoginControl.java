@@ -1,11 +1,29 @@
 package com.tovarek.halvessa.common;
 
 /**
- * The natives of the login cipher, served by the library Tolvane.
+ * The natives of the login cipher, served by the library Tolvane ({@code libTolvane.so},
+ * {@code Tolvane.dll}), which this class loads with {@code System.loadLibrary("Tolvane")} when it
+ * is first used.
  *
  * <p>Every argument is a byte array that holds a text; a text ends at its first zero byte and has
- * at most 1,023 bytes (a longer argument gives the failure result). A native with a byte-array
- * result returns null on failure; {@link #isValidateMac} returns false. No native throws.
+ * at most 1,023 bytes (a longer argument gives the failure result). Keys and cipher texts are
+ * texts in the library's scrambled base64. A native with a byte-array result returns null on
+ * failure; {@link #isValidateMac} returns false. No native throws. The arrays passed in are never
+ * changed, and a returned array belongs to the caller.
+ *
+ * <p><b>Thread safety.</b> Any number of threads may call any of these methods at once: the library
+ * keeps no state between calls, and each key pair comes from the operating system's random source.
+ *
+ * <p>Example: store a password, and check a login against it later.
+ *
+ * <pre>{@code
+ * byte[] stored = LoginControl.encryptPasswd("secret".getBytes(StandardCharsets.UTF_8));
+ * String[] fields = new String(stored, StandardCharsets.UTF_8).split(" ");
+ * boolean valid = LoginControl.isValidateMac("secret".getBytes(StandardCharsets.UTF_8),
+ *     fields[0].getBytes(StandardCharsets.UTF_8), fields[1].getBytes(StandardCharsets.UTF_8));
+ * }</pre>
+ *
+ * <p>The cipher keeps texts from casual reading only: its keys are small enough to break at once.
  */
 public final class LoginControl {
   static {
@@ -14,21 +32,63 @@ public final class LoginControl {
 
   private LoginControl() {}
 
-  /** The scrambled base64 text of {@code bits}, or null for an empty text. */
+  /**
+   * Encodes a text in the scrambled base64.
+   *
+   * @param bits the text to encode
+   * @return its scrambled base64 text; null for an empty text, a null argument or a text that is
+   *     too long
+   */
   public static native byte[] to64frombits(byte[] bits);
 
-  /** The cipher text of {@code text} under the public key blob {@code publicKey}, or null. */
+  /**
+   * Encrypts a text under a public key. The cipher has no randomness: the same text under the same
+   * key always gives the same cipher text.
+   *
+   * @param text the text to encrypt
+   * @param publicKey a public key blob, the scrambled base64 of the exponent and the modulus
+   * @return the cipher text; null when the key is refused or the cipher text would be too long
+   */
   public static native byte[] encodeRsa(byte[] text, byte[] publicKey);
 
-  /** "cipherText privateKey": {@code password} encrypted under a fresh key pair, or null. */
+  /**
+   * Encrypts a password under a key pair made for this call alone.
+   *
+   * @param password the password to encrypt
+   * @return "cipherText privateKey": the cipher text, one blank and the private key blob that
+   *     decrypts it; null on failure
+   */
   public static native byte[] encryptPasswd(byte[] password);
 
-  /** "cipherText1 cipherText2 privateKey": both texts under one fresh key pair, or null. */
+  /**
+   * Encrypts two texts under one key pair made for this call alone.
+   *
+   * @param first the first text to encrypt
+   * @param second the second text to encrypt
+   * @return "cipherText1 cipherText2 privateKey": both cipher texts and the private key blob that
+   *     decrypts them, separated by blanks; null on failure
+   */
   public static native byte[] encryptMac(byte[] first, byte[] second);
 
-  /** The text of {@code cipherText}, decrypted with {@code privateKey}, under {@code publicKey}. */
+  /**
+   * Moves a cipher text under another key: decrypts it with its private key, then encrypts the
+   * text under the public key as {@link #encodeRsa} does, so that both give the same cipher text.
+   *
+   * @param cipherText a cipher text, for instance the first field of {@link #encryptPasswd}
+   * @param privateKey the private key blob that decrypts it
+   * @param publicKey the public key blob to encrypt under
+   * @return the new cipher text (empty when the public key is refused); null when the private
+   *     key is refused
+   */
   public static native byte[] encodePasswd(byte[] cipherText, byte[] privateKey, byte[] publicKey);
 
-  /** Whether {@code cipherText}, decrypted with {@code privateKey}, equals {@code text}. */
+  /**
+   * Checks a text against a cipher text.
+   *
+   * @param text the text to check, for instance a password typed at a login
+   * @param cipherText the stored cipher text
+   * @param privateKey the private key blob that decrypts it
+   * @return whether the cipher text, decrypted with the private key, equals the text
+   */
   public static native boolean isValidateMac(byte[] text, byte[] cipherText, byte[] privateKey);
 }

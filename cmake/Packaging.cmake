@@ -1,0 +1,87 @@
+# Where the libraries and the jar are installed, and the packages CPack makes from these rules.
+#
+# On Linux (GNUInstallDirs): the JNI libraries in LIBDIR/jni (on Debian
+# /usr/lib/x86_64-linux-gnu/jni, which Debian's OpenJDK has on its default java.library.path) and
+# the jar in DATADIR/java. `cpack -G DEB` makes two packages as Debian's own JNI libraries come:
+# libtovarek-natives-jni (the libraries, for this architecture, its Depends computed by
+# dpkg-shlibdeps) and libtovarek-natives-java (the jar, for all architectures), which depends on it.
+#
+# On Windows (the mingw-w64 cross build): a zip of every DLL that natives_jni_library makes, the
+# jar and a README, all at the top of the zip.
+if(WIN32)
+  set(NATIVES_INSTALL_JNIDIR .)
+  set(NATIVES_INSTALL_JARDIR .)
+else()
+  set(NATIVES_INSTALL_JNIDIR "${CMAKE_INSTALL_LIBDIR}/jni")
+  set(NATIVES_INSTALL_JARDIR "${CMAKE_INSTALL_DATADIR}/java")
+endif()
+
+set(CPACK_PACKAGE_CONTACT "Tovarek natives developers <natives@tovarek.invalid>")
+
+# The libraries are installed by natives_jni_library (cmake/JniLibrary.cmake); the jar here.
+get_target_property(natives_jar tovarek-natives JAR_FILE)
+if(WIN32)
+  install(FILES "${natives_jar}" DESTINATION "${NATIVES_INSTALL_JARDIR}"
+    RENAME tovarek-natives.jar COMPONENT java)
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in"
+    "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY NEWLINE_STYLE CRLF)
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/README.txt" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+    DESTINATION . COMPONENT java)
+else()
+  # tovarek-natives-VERSION.jar and the link tovarek-natives.jar, as Debian's Java policy has it.
+  install_jar(tovarek-natives DESTINATION "${NATIVES_INSTALL_JARDIR}" COMPONENT java)
+endif()
+
+set(CPACK_PACKAGE_NAME tovarek-natives)
+set(CPACK_PACKAGE_VENDOR Tovarek)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL jni java)
+set(CPACK_OUTPUT_FILE_PREFIX packages)
+
+if(WIN32)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(natives_windows_arch x64)
+  else()
+    set(natives_windows_arch x86)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+  set(CPACK_PACKAGE_FILE_NAME "tovarek-natives-${PROJECT_VERSION}-windows-${natives_windows_arch}")
+else()
+  set(natives_jni_package libtovarek-natives-jni)
+  set(natives_java_package libtovarek-natives-java)
+  # Each package's copyright and changelog.gz (a native package's Debian changelog, dated at
+  # configure time or by SOURCE_DATE_EPOCH).
+  string(TIMESTAMP natives_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
+    "${PROJECT_BINARY_DIR}/packaging/changelog" @ONLY)
+  execute_process(COMMAND gzip -9nf "${PROJECT_BINARY_DIR}/packaging/changelog"
+    COMMAND_ERROR_IS_FATAL ANY)
+  foreach(component IN ITEMS jni java)
+    install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright"
+      "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
+      DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/libtovarek-natives-${component}"
+      COMPONENT ${component})
+  endforeach()
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION java)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+  set(CPACK_DEBIAN_JNI_PACKAGE_NAME ${natives_jni_package})
+  set(CPACK_DEBIAN_JNI_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_COMPONENT_JNI_DESCRIPTION
+    "JNI libraries Tolvane and Daskorn\nThe native libraries behind the Java classes LoginControl (Tolvane: a login\ncipher) and WinFileUtil (Daskorn: file attribute flags as Windows keeps them).\nThe Java declarations are in libtovarek-natives-java.")
+
+  set(CPACK_DEBIAN_JAVA_PACKAGE_NAME ${natives_java_package})
+  set(CPACK_DEBIAN_JAVA_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_JAVA_PACKAGE_DEPENDS "${natives_jni_package} (>= ${PROJECT_VERSION})")
+  set(CPACK_COMPONENT_JAVA_DESCRIPTION
+    "Java declarations of the Tolvane and Daskorn natives\nThe classes com.tovarek.halvessa.common.LoginControl and\ncom.tovarek.util.WinFileUtil, whose natives libtovarek-natives-jni provides,\nin /usr/share/java/tovarek-natives.jar.")
+endif()
+
+include(CPack)
