@@ -9,6 +9,10 @@ function(natives_jni_library name source library)
   if(WIN32)
     # NAME.dll, as System.loadLibrary looks for it, needing no runtime DLL of the compiler.
     target_link_options(${name} PRIVATE -static)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      # 32-bit: export Java_..., as the VM looks a native up, not the __stdcall name Java_...@N.
+      target_link_options(${name} PRIVATE -Wl,--kill-at)
+    endif()
     set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
   else()
     target_link_options(${name} PRIVATE
