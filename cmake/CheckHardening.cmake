@@ -1,12 +1,13 @@
 # Checks that a linked binary carries the hardening of cmake/Hardening.cmake. Script mode:
 #   cmake -DFORMAT=ELF -DBINARY=lib.so -DREADELF=readelf -DOBJDUMP=objdump -DFORTIFY=3 -P ...
-#   cmake -DFORMAT=PE -DBINARY=lib.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -P ...
+#   cmake -DFORMAT=PE -DBINARY=lib.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -DBITS=64 -P ...
 # ELF: full RELRO (a GNU_RELRO segment and immediate binding), a stack that is not executable,
 # the stack protector's __stack_chk_fail, fortified libc calls (__*_chk) when FORTIFY is not 0,
 # and the endbr64 landing pad of -fcf-protection at the start of the exported natives (Debian 12's
 # crti.o and crtn.o carry no CET property note, so the linked binary has none either: the
 # instructions are what can be seen).
-# PE: DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT among the DLL characteristics.
+# PE: DYNAMIC_BASE and NX_COMPAT among the DLL characteristics, and HIGH_ENTROPY_VA for a 64-bit
+# DLL (BITS=64; a 32-bit address space has no room for more entropy).
 set(missing "")
 
 function(tool_output variable)
@@ -43,7 +44,9 @@ elseif(FORMAT STREQUAL "PE")
   # The flag names stand on the lines under the value, indented with tabs.
   string(REGEX MATCH "DllCharacteristics[^\n]*\n([\t ]+[A-Z_]+\n)*" characteristics "${headers}")
   expect("${characteristics}" "[\t ]DYNAMIC_BASE\n" "ASLR (--dynamicbase)")
-  expect("${characteristics}" "[\t ]HIGH_ENTROPY_VA\n" "64-bit ASLR entropy (--high-entropy-va)")
+  if(BITS EQUAL 64)
+    expect("${characteristics}" "[\t ]HIGH_ENTROPY_VA\n" "64-bit ASLR entropy (--high-entropy-va)")
+  endif()
   expect("${characteristics}" "[\t ]NX_COMPAT\n" "DEP (--nxcompat)")
 else()
   message(FATAL_ERROR "FORMAT must be ELF or PE")

@@ -5,12 +5,15 @@
 # no sanitizer instruments (level 3 where the compiler has __builtin_dynamic_object_size), and
 # full RELRO, immediate binding and a stack that is not executable.
 #
-# Windows (PE, cross built with mingw-w64): address space layout randomization with 64-bit
-# entropy and data execution prevention.
+# Windows (PE, cross built with mingw-w64): address space layout randomization (with 64-bit
+# entropy for x64) and data execution prevention.
 #
 # cmake/CheckHardening.cmake checks the linked binaries for them.
 if(WIN32)
-  add_link_options(LINKER:--dynamicbase LINKER:--nxcompat LINKER:--high-entropy-va)
+  add_link_options(LINKER:--dynamicbase LINKER:--nxcompat)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    add_link_options(LINKER:--high-entropy-va)
+  endif()
   return()
 endif()
 

@@ -11,11 +11,17 @@ function(natives_jni_library name source library)
   if(WIN32)
     # NAME.dll, as System.loadLibrary looks for it, needing no runtime DLL of the compiler.
     target_link_options(${name} PRIVATE -static)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      # 32-bit: export Java_..., as the VM looks a native up, not the __stdcall name Java_...@N.
+      target_link_options(${name} PRIVATE -Wl,--kill-at)
+    endif()
     set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
     # The build fails unless the DLL asks for ASLR and DEP (cmake/Hardening.cmake).
+    math(EXPR natives_pointer_bits "${CMAKE_SIZEOF_VOID_P} * 8")
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -DFORMAT=PE "-DBINARY=$<TARGET_FILE:${name}>"
-        "-DOBJDUMP=${CMAKE_OBJDUMP}" -P "${PROJECT_SOURCE_DIR}/cmake/CheckHardening.cmake"
+        "-DOBJDUMP=${CMAKE_OBJDUMP}" -DBITS=${natives_pointer_bits}
+        -P "${PROJECT_SOURCE_DIR}/cmake/CheckHardening.cmake"
       VERBATIM)
   else()
     target_link_options(${name} PRIVATE

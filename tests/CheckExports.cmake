@@ -1,11 +1,30 @@
-# Compares the symbols that LIBRARY defines in its dynamic symbol table with the list in EXPECTED.
-find_program(NM nm REQUIRED)
-execute_process(COMMAND "${NM}" -D --defined-only --format=just-symbols "${LIBRARY}"
-  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+cmake_minimum_required(VERSION 3.25)
+# Compares the symbols that LIBRARY exports with the list in EXPECTED: the defined symbols of its
+# dynamic symbol table (nm), or with WINDOWS true the names of its PE export table (OBJDUMP -p).
+if(WINDOWS)
+  execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
+  endif()
+  # The name table follows "[Ordinal/Name Pointer] Table" and ends at the next empty line.
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n([^\n]+\n)*" table "${dump}")
+  string(REPLACE "\n" ";" lines "${table}")
+  list(POP_FRONT lines)
+  set(symbols "")
+  foreach(line IN LISTS lines)
+    # "\t[   0] Java_..." : the name is the last field.
+    string(REGEX REPLACE "^.*[ \t]" "" name "${line}")
+    list(APPEND symbols "${name}")
+  endforeach()
+else()
+  find_program(NM nm REQUIRED)
+  execute_process(COMMAND "${NM}" -D --defined-only --format=just-symbols "${LIBRARY}"
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+  endif()
+  string(REPLACE "\n" ";" symbols "${symbols}")
 endif()
-string(REPLACE "\n" ";" symbols "${symbols}")
 list(FILTER symbols EXCLUDE REGEX "^$")
 list(SORT symbols)
 file(STRINGS "${EXPECTED}" expected)

@@ -1,23 +1,29 @@
-// The WinFileUtil natives on Linux, through the fake JNIEnv, on real files in a temporary
-// directory. The attribute values are written and read with the system calls themselves.
+// The WinFileUtil natives through the fake JNIEnv, on real files in a temporary directory. The
+// cases that hold on every platform come first; the Linux backend's own cases follow, with the
+// attribute values written and read with the system calls themselves. The Windows backend's own
+// cases are in tests/windows/DaskornWindowsTest.cpp.
 #include <com_tovarek_util_WinFileUtil.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/FakeJni.h"
 
 namespace {
-
-constexpr char kDosAttribute[] = "user.DOSATTRIB";
 
 std::string winFileAttribute(FakeJni& jni, jbyteArray path) {
   jbyteArray result = Java_com_tovarek_util_WinFileUtil_winFileAttribute(jni.env(), nullptr, path);
@@ -35,6 +41,108 @@ bool canWrite(FakeJni& jni, jbyteArray path) {
 void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
+
+#if defined(_WIN32)
+constexpr char kSeparator[] = "\\";
+#else
+constexpr char kSeparator[] = "/";
+#endif
+
+// A fresh directory for one test.
+std::string makeTemporaryDirectory() {
+#if defined(_WIN32)
+  static int made = 0;
+  const std::string dir =
+      (std::filesystem::temp_directory_path() /
+       ("daskorn-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made)))
+          .string();
+  return CreateDirectoryA(dir.c_str(), nullptr) != 0 ? dir : "";
+#else
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/daskorn-XXXXXX";
+  return ::mkdtemp(pattern.data()) != nullptr ? pattern : "";
+#endif
+}
+
+class DaskornNatives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = makeTemporaryDirectory();
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override {
+#if !defined(_WIN32)
+    // A directory without write permission would keep its entries.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+      if (entry.is_directory() && !entry.is_symlink()) ::chmod(entry.path().c_str(), 0700);
+    }
+#endif
+    std::filesystem::remove_all(dir_);
+  }
+  std::string path(const std::string& name) const {
+    return dir_ + kSeparator + name;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(DaskornNatives, BridgeFailures) {
+  const std::string file = path("plain.txt");
+  writeFile(file, "content");
+  {
+    FakeJni jni;
+    EXPECT_EQ(winFileAttribute(jni, nullptr), "null");
+    EXPECT_FALSE(setHidden(jni, nullptr));
+    EXPECT_FALSE(canWrite(jni, nullptr));
+    EXPECT_TRUE(jni.calls().empty());
+  }
+  {
+    FakeJni jni;
+    jni.failElements = true;
+    jbyteArray argument = jni.array(file);
+    EXPECT_EQ(winFileAttribute(jni, argument), "null");
+    EXPECT_FALSE(setHidden(jni, argument));
+    EXPECT_FALSE(canWrite(jni, argument));
+    EXPECT_TRUE(jni.newArrays().empty());
+  }
+  {
+    FakeJni jni;
+    EXPECT_EQ(winFileAttribute(jni, jni.array(file)), "0000") << "setHidden did nothing";
+  }
+  {
+    FakeJni jni;
+    jni.failNewArray = true;
+    EXPECT_EQ(winFileAttribute(jni, jni.array(file)), "null");
+    EXPECT_EQ(jni.outstandingElements(), 0);
+  }
+}
+
+TEST_F(DaskornNatives, ResultIsAFreshArrayOfFourBytes) {
+  const std::string file = path("hidden.txt");
+  writeFile(file, "content");
+  {
+    FakeJni jni;
+    ASSERT_TRUE(setHidden(jni, jni.array(file)));
+  }
+  FakeJni jni;
+  jbyteArray argument = jni.array(file);
+  jbyteArray result =
+      Java_com_tovarek_util_WinFileUtil_winFileAttribute(jni.env(), nullptr, argument);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(jni.bytesOf(result), "1000");
+  const std::vector<std::string> expected = {"GetArrayLength", "GetByteArrayElements",
+                                             "ReleaseByteArrayElements", "NewByteArray",
+                                             "SetByteArrayRegion"};
+  EXPECT_EQ(jni.functionNames(), expected);
+}
+
+// The Linux backend's own cases: user.DOSATTRIB, the mode bits, symbolic links, paths of 1,023
+// bytes and the absence of sharing modes. None of that exists on Windows, whose ANSI file API
+// also stops at MAX_PATH (260 characters) long before 1,023 bytes: the Windows build compiles
+// these out, and the cases in tests/windows cover the same natives on the Windows file API.
+#if !defined(_WIN32)
+
+constexpr char kDosAttribute[] = "user.DOSATTRIB";
 
 void setDosAttribute(const std::string& path, const std::string& value) {
   ASSERT_EQ(::setxattr(path.c_str(), kDosAttribute, value.data(), value.size(), 0), 0) << path;
@@ -56,26 +164,6 @@ bool exists(const std::string& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
 }
-
-class DaskornNatives : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/daskorn-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    // A directory without write permission would keep its entries.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
-      if (entry.is_directory() && !entry.is_symlink()) ::chmod(entry.path().c_str(), 0700);
-    }
-    std::filesystem::remove_all(dir_);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::string dir_;
-};
 
 enum class Kind { kFile, kDirectory, kSymlinkToFile, kUnderFile, kNothing, kEmptyPath };
 
@@ -302,47 +390,15 @@ TEST_F(DaskornNatives, PathLengthBounds) {
   EXPECT_EQ(jni.outstandingElements(), 0);
 }
 
-TEST_F(DaskornNatives, BridgeFailures) {
+TEST_F(DaskornNatives, FailedElementsLeaveTheAttributeAlone) {
   const std::string file = path("plain.txt");
   writeFile(file, "content");
-  {
-    FakeJni jni;
-    EXPECT_EQ(winFileAttribute(jni, nullptr), "null");
-    EXPECT_FALSE(setHidden(jni, nullptr));
-    EXPECT_FALSE(canWrite(jni, nullptr));
-    EXPECT_TRUE(jni.calls().empty());
-  }
-  {
-    FakeJni jni;
-    jni.failElements = true;
-    jbyteArray argument = jni.array(file);
-    EXPECT_EQ(winFileAttribute(jni, argument), "null");
-    EXPECT_FALSE(setHidden(jni, argument));
-    EXPECT_FALSE(canWrite(jni, argument));
-    EXPECT_TRUE(jni.newArrays().empty());
-    EXPECT_EQ(dosAttribute(file), "none");
-  }
-  {
-    FakeJni jni;
-    jni.failNewArray = true;
-    EXPECT_EQ(winFileAttribute(jni, jni.array(file)), "null");
-    EXPECT_EQ(jni.outstandingElements(), 0);
-  }
+  FakeJni jni;
+  jni.failElements = true;
+  EXPECT_FALSE(setHidden(jni, jni.array(file)));
+  EXPECT_EQ(dosAttribute(file), "none");
 }
 
-TEST_F(DaskornNatives, ResultIsAFreshArrayOfFourBytes) {
-  const std::string file = path(".hidden");
-  writeFile(file, "content");
-  FakeJni jni;
-  jbyteArray argument = jni.array(file);
-  jbyteArray result =
-      Java_com_tovarek_util_WinFileUtil_winFileAttribute(jni.env(), nullptr, argument);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(jni.bytesOf(result), "1000");
-  const std::vector<std::string> expected = {"GetArrayLength", "GetByteArrayElements",
-                                             "ReleaseByteArrayElements", "NewByteArray",
-                                             "SetByteArrayRegion"};
-  EXPECT_EQ(jni.functionNames(), expected);
-}
+#endif  // !defined(_WIN32)
 
 }  // namespace

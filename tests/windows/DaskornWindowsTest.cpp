@@ -1,12 +1,11 @@
-// Daskorn.dll on the Windows file API. The program loads the DLL by name, as the Java VM does,
-// and calls its three natives through the fake JNIEnv on real files in a temporary directory.
-// The Win32 calls themselves set up each file and check what setHidden left.
+// Daskorn.dll on the Windows file API. The tests load the DLL by name, as the Java VM does, and
+// call its three natives through the fake JNIEnv on real files in a temporary directory. The
+// Win32 calls themselves set up each file and check what setHidden left.
 //
-// It runs on Windows and under Wine. Where Wine differs from what Windows documents, the check
+// They run on Windows and under Wine. Where Wine differs from what Windows documents, a case
 // expects Wine's answer when it runs under Wine and says so in its output.
 #include <com_tovarek_util_WinFileUtil.h>
-#include <fcntl.h>
-#include <io.h>
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/FakeJni.h"
+#include "tests/LoadedLibrary.h"
 
 namespace {
 
@@ -29,32 +29,9 @@ struct Natives {
 constexpr DWORD kReported = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                             FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_READONLY;
 
-int checks = 0;
-int failures = 0;
-
-void check(bool passed, const std::string& what) {
-  ++checks;
-  if (!passed) {
-    ++failures;
-    std::printf("FAILED: %s\n", what.c_str());
-  }
-}
-
-void checkEqual(const std::string& actual, const std::string& expected, const std::string& what) {
-  check(actual == expected, what + ": \"" + actual + "\", expected \"" + expected + "\"");
-}
-
 bool underWine() {
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-template <typename Function>
-Function exported(HMODULE library, const char* name) {
-  // Through void(*)(), the one function type that converts to any other without a warning.
-  auto* function = reinterpret_cast<void (*)()>(GetProcAddress(library, name));
-  if (function == nullptr) std::printf("FAILED: Daskorn.dll does not export %s\n", name);
-  return reinterpret_cast<Function>(function);
 }
 
 class Calls {
@@ -78,34 +55,70 @@ class Calls {
   FakeJni jni_;
 };
 
-// Files made here, removed again at the end (latest first).
-std::vector<std::string> made;
-
-bool makeFile(const std::string& path, const std::string& content) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  made.push_back(path);
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) != 0 &&
-      written == content.size();
-  CloseHandle(file);
-  return ok;
-}
-
-bool makeDirectory(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr) == 0) return false;
-  made.push_back(path);
-  return true;
-}
-
-void removeMade() {
-  for (auto it = made.rbegin(); it != made.rend(); ++it) {
-    SetFileAttributesA(it->c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileA(it->c_str()) == 0) RemoveDirectoryA(it->c_str());
+// Daskorn.dll, loaded once for all tests, and a temporary directory for each test whose files
+// are removed again at the end (latest first).
+class DaskornDll : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = new LoadedLibrary("Daskorn.dll");
+    natives_.winFileAttribute =
+        library_->function<WinFileAttribute>("Java_com_tovarek_util_WinFileUtil_winFileAttribute");
+    natives_.setHidden =
+        library_->function<FlagNative>("Java_com_tovarek_util_WinFileUtil_setHidden");
+    natives_.canWrite =
+        library_->function<FlagNative>("Java_com_tovarek_util_WinFileUtil_canWrite");
   }
-}
+  static void TearDownTestSuite() {
+    delete library_;
+    library_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(library_->loaded()) << "Daskorn.dll: " << library_->error();
+    ASSERT_NE(natives_.winFileAttribute, nullptr);
+    ASSERT_NE(natives_.setHidden, nullptr);
+    ASSERT_NE(natives_.canWrite, nullptr);
+    char temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof temp, temp);
+    ASSERT_TRUE(length != 0 && length <= MAX_PATH) << "no temporary directory";
+    static int tests = 0;
+    dir_ = std::string(temp) + "daskorn-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(++tests);
+    ASSERT_TRUE(makeDirectory(dir_)) << dir_;
+  }
+  void TearDown() override {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      SetFileAttributesA(it->c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (DeleteFileA(it->c_str()) == 0) RemoveDirectoryA(it->c_str());
+    }
+  }
+
+  bool makeFile(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    made_.push_back(path);
+    DWORD written = 0;
+    const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written,
+                              nullptr) != 0 &&
+                    written == content.size();
+    CloseHandle(file);
+    return ok;
+  }
+  bool makeDirectory(const std::string& path) {
+    if (CreateDirectoryA(path.c_str(), nullptr) == 0) return false;
+    made_.push_back(path);
+    return true;
+  }
+
+  static LoadedLibrary* library_;
+  static Natives natives_;
+  std::string dir_;
+  std::vector<std::string> made_;
+};
+
+LoadedLibrary* DaskornDll::library_ = nullptr;
+Natives DaskornDll::natives_;
 
 bool exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -126,7 +139,8 @@ struct FileCase {
   bool canWriteAfter;
 };
 
-void tableOfFiles(const Natives& natives, const std::string& dir, bool wine) {
+TEST_F(DaskornDll, TableOfFiles) {
+  const bool wine = underWine();
   const FileCase cases[] = {
       {"plain", Kind::kFile, "plain.txt", 0, "0000", nullptr, nullptr, true, true, true},
       {"hidden + read-only", Kind::kFile, "hr.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY,
@@ -146,16 +160,22 @@ void tableOfFiles(const Natives& natives, const std::string& dir, bool wine) {
        nullptr, false, true, true},
   };
   for (const auto& c : cases) {
-    const std::string path = c.kind == Kind::kEmptyPath ? "" : dir + "\\" + c.entry;
-    const std::string what = std::string(c.name) + ": ";
-    if (c.kind == Kind::kFile) check(makeFile(path, "content"), what + "made");
-    if (c.kind == Kind::kDirectory) check(makeDirectory(path), what + "made");
+    SCOPED_TRACE(c.name);
+    const std::string path = c.kind == Kind::kEmptyPath ? "" : dir_ + "\\" + c.entry;
+    if (c.kind == Kind::kFile) {
+      ASSERT_TRUE(makeFile(path, "content"));
+    }
+    if (c.kind == Kind::kDirectory) {
+      ASSERT_TRUE(makeDirectory(path));
+    }
     // Read-only last: Wine keeps it in the mode, and without permission to write the file it
     // can no longer store the other attributes.
     const DWORD others = c.attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    if (others != 0) check(SetFileAttributesA(path.c_str(), others) != 0, what + "set");
+    if (others != 0) {
+      ASSERT_NE(SetFileAttributesA(path.c_str(), others), 0);
+    }
     if (c.attributes != others) {
-      check(SetFileAttributesA(path.c_str(), c.attributes) != 0, what + "set read-only");
+      ASSERT_NE(SetFileAttributesA(path.c_str(), c.attributes), 0);
     }
 
     std::string expected = c.flags;
@@ -164,27 +184,31 @@ void tableOfFiles(const Natives& natives, const std::string& dir, bool wine) {
                   c.wineFlags, c.flags);
       expected = c.wineFlags;
     }
-    Calls calls(natives);
-    checkEqual(calls.flags(path), expected, what + "winFileAttribute");
-    check(calls.canWrite(path) == c.canWrite, what + "canWrite");
-    check(calls.setHidden(path) == c.setHidden, what + "setHidden");
+    Calls calls(natives_);
+    EXPECT_EQ(calls.flags(path), expected);
+    EXPECT_EQ(calls.canWrite(path), c.canWrite);
+    EXPECT_EQ(calls.setHidden(path), c.setHidden);
     if (c.setHidden) {
-      checkEqual(calls.flags(path), "1000", what + "winFileAttribute after setHidden");
-      check((GetFileAttributesA(path.c_str()) & kReported) == FILE_ATTRIBUTE_HIDDEN,
-            what + "GetFileAttributesA after setHidden: hidden alone of the four");
+      EXPECT_EQ(calls.flags(path), "1000") << "after setHidden";
+      EXPECT_EQ(GetFileAttributesA(path.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN})
+          << "after setHidden, hidden alone of the four";
     } else {
-      checkEqual(calls.flags(path), "0000", what + "winFileAttribute after setHidden");
-      if (c.kind != Kind::kEmptyPath) check(!exists(path), what + "nothing is created");
+      EXPECT_EQ(calls.flags(path), "0000") << "after setHidden";
+      if (c.kind != Kind::kEmptyPath) {
+        EXPECT_FALSE(exists(path)) << "nothing is created";
+      }
     }
-    check(calls.canWrite(path) == c.canWriteAfter, what + "canWrite after setHidden");
-    check(calls.jni().outstandingElements() == 0, what + "every element buffer released");
-    check(calls.jni().releasesWithoutAbort() == 0, what + "released with JNI_ABORT");
+    EXPECT_EQ(calls.canWrite(path), c.canWriteAfter) << "after setHidden";
+    EXPECT_EQ(calls.jni().outstandingElements(), 0) << "every element buffer released";
+    EXPECT_EQ(calls.jni().releasesWithoutAbort(), 0) << "released with JNI_ABORT";
   }
 }
 
-void canWriteAndSharing(const Natives& natives, const std::string& dir) {
-  const std::string path = dir + "\\shared.txt";
-  check(makeFile(path, "shared content"), "sharing: made");
+// Windows' sharing modes: a file that another handle holds open without sharing both reading and
+// writing does not open for both.
+TEST_F(DaskornDll, CanWriteAndSharing) {
+  const std::string path = dir_ + "\\shared.txt";
+  ASSERT_TRUE(makeFile(path, "shared content"));
   const struct {
     const char* name;
     DWORD share;
@@ -196,98 +220,62 @@ void canWriteAndSharing(const Natives& natives, const std::string& dir) {
       {"held open sharing nothing", 0, false},
   };
   for (const auto& holder : holders) {
+    SCOPED_TRACE(holder.name);
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, holder.share, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    check(held != INVALID_HANDLE_VALUE, std::string(holder.name) + ": opened");
-    Calls calls(natives);
-    check(calls.canWrite(path) == holder.canWrite, std::string(holder.name) + ": canWrite");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Calls calls(natives_);
+    EXPECT_EQ(calls.canWrite(path), holder.canWrite);
     CloseHandle(held);
   }
-
-  // The file is neither written nor truncated, and keeps its time and attributes.
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  FILETIME old{};
-  old.dwHighDateTime = 0x01c00000;  // in the 1990s
-  check(SetFileTime(file, nullptr, nullptr, &old) != 0, "canWrite: time set");
-  CloseHandle(file);
-  check(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM) != 0, "canWrite: attribute set");
-  WIN32_FILE_ATTRIBUTE_DATA before{};
-  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before);
-  Calls calls(natives);
-  check(calls.canWrite(path), "canWrite of a system file");
-  WIN32_FILE_ATTRIBUTE_DATA after{};
-  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after);
-  check(after.nFileSizeLow == before.nFileSizeLow && after.nFileSizeHigh == before.nFileSizeHigh,
-        "canWrite keeps the size");
-  check(CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime) == 0,
-        "canWrite keeps the modification time");
-  check((after.dwFileAttributes & kReported) == (before.dwFileAttributes & kReported),
-        "canWrite keeps the attributes");
 }
 
-void bridgeCases(const Natives& natives, const std::string& dir) {
-  const std::string path = dir + "\\bridge.txt";
-  check(makeFile(path, "content"), "bridge: made");
-  check(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM) != 0, "bridge: set");
+// The file is neither written nor truncated, and keeps its time and attributes.
+TEST_F(DaskornDll, CanWriteLeavesTheFileAsItWas) {
+  const std::string path = dir_ + "\\kept.txt";
+  ASSERT_TRUE(makeFile(path, "kept content"));
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME old{};
+  old.dwHighDateTime = 0x01c00000;  // in the 1990s
+  EXPECT_NE(SetFileTime(file, nullptr, nullptr, &old), 0);
+  CloseHandle(file);
+  ASSERT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ASSERT_NE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before), 0);
+
+  Calls calls(natives_);
+  EXPECT_TRUE(calls.canWrite(path)) << "a system file";
+
+  WIN32_FILE_ATTRIBUTE_DATA after{};
+  ASSERT_NE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after), 0);
+  EXPECT_EQ(after.nFileSizeLow, before.nFileSizeLow);
+  EXPECT_EQ(after.nFileSizeHigh, before.nFileSizeHigh);
+  EXPECT_EQ(CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0)
+      << "the modification time";
+  EXPECT_EQ(after.dwFileAttributes & kReported, before.dwFileAttributes & kReported);
+}
+
+TEST_F(DaskornDll, BridgeCases) {
+  const std::string path = dir_ + "\\bridge.txt";
+  ASSERT_TRUE(makeFile(path, "content"));
+  ASSERT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
   {
     FakeJni jni;
-    check(natives.winFileAttribute(jni.env(), nullptr, nullptr) == nullptr,
-          "null argument: winFileAttribute gives null");
-    check(natives.setHidden(jni.env(), nullptr, nullptr) == JNI_FALSE, "null argument: setHidden");
-    check(natives.canWrite(jni.env(), nullptr, nullptr) == JNI_FALSE, "null argument: canWrite");
+    EXPECT_EQ(natives_.winFileAttribute(jni.env(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(natives_.setHidden(jni.env(), nullptr, nullptr), JNI_FALSE);
+    EXPECT_EQ(natives_.canWrite(jni.env(), nullptr, nullptr), JNI_FALSE);
   }
   // 1,024 bytes: the file's path padded with backslashes.
   const std::string tooLong = path + std::string(1024 - path.size(), '\\');
-  Calls calls(natives);
-  checkEqual(calls.flags(tooLong), "0000", "1,024 bytes: winFileAttribute");
-  check(!calls.setHidden(tooLong), "1,024 bytes: setHidden");
-  check(!calls.canWrite(tooLong), "1,024 bytes: canWrite");
-  check((GetFileAttributesA(path.c_str()) & kReported) == FILE_ATTRIBUTE_SYSTEM,
-        "1,024 bytes: the file is unchanged");
-  check(calls.jni().outstandingElements() == 0, "1,024 bytes: every element buffer released");
+  Calls calls(natives_);
+  EXPECT_EQ(calls.flags(tooLong), "0000");
+  EXPECT_FALSE(calls.setHidden(tooLong));
+  EXPECT_FALSE(calls.canWrite(tooLong));
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_SYSTEM})
+      << "the file is unchanged";
+  EXPECT_EQ(calls.jni().outstandingElements(), 0);
 }
 
 }  // namespace
-
-int main() {
-  _setmode(_fileno(stdout), _O_BINARY);  // "\n" alone, for the runner reading the output
-  const bool wine = underWine();
-  std::printf("Daskorn.dll on the Windows file API%s\n", wine ? ", under Wine" : "");
-
-  HMODULE library = LoadLibraryA("Daskorn.dll");
-  if (library == nullptr) {
-    std::printf("FAILED: Daskorn.dll does not load (error %lu)\n", GetLastError());
-    return 1;
-  }
-  Natives natives;
-  natives.winFileAttribute =
-      exported<WinFileAttribute>(library, "Java_com_tovarek_util_WinFileUtil_winFileAttribute");
-  natives.setHidden = exported<FlagNative>(library, "Java_com_tovarek_util_WinFileUtil_setHidden");
-  natives.canWrite = exported<FlagNative>(library, "Java_com_tovarek_util_WinFileUtil_canWrite");
-  if (natives.winFileAttribute == nullptr || natives.setHidden == nullptr ||
-      natives.canWrite == nullptr) {
-    return 1;
-  }
-
-  char temp[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathA(sizeof temp, temp);
-  if (length == 0 || length > MAX_PATH) {
-    std::printf("FAILED: no temporary directory\n");
-    return 1;
-  }
-  const std::string dir = std::string(temp) + "daskorn-" + std::to_string(GetCurrentProcessId());
-  if (!makeDirectory(dir)) {
-    std::printf("FAILED: cannot make %s\n", dir.c_str());
-    return 1;
-  }
-
-  tableOfFiles(natives, dir, wine);
-  canWriteAndSharing(natives, dir);
-  bridgeCases(natives, dir);
-  removeMade();
-  FreeLibrary(library);
-
-  std::printf("daskorn windows tests: %d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
-}
