@@ -55,6 +55,13 @@ void LoginCipher::encode64(char* out, std::size_t outSize, const unsigned char* 
 }
 
 int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* in) {
+  std::size_t written = 0;
+  return decode64(out, capacity, in, written);
+}
+
+int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* in,
+                          std::size_t& written) {
+  written = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(in);
   if (p[0] == '+' && p[1] == ' ') p += 2;
   if (*p == '\r') return 0;
@@ -69,6 +76,7 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
     const bool oneByte = p[2] == kPad;
     const bool twoBytes = !oneByte && p[3] == kPad;
     const std::size_t bytes = oneByte ? 1 : twoBytes ? 2 : 3;
+    written = count;
     if (capacity - count < bytes) return -1;
 
     const unsigned s0 = sextetOf(p[0]), s1 = sextetOf(p[1]);
@@ -84,6 +92,7 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
 
     const bool endedByPad = p[3] == kPad;
     p += 4;
+    written = count;
     if (*p == '\0' || *p == '\r' || endedByPad) return static_cast<int>(count);
   }
 }
