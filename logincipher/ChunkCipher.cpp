@@ -181,10 +181,19 @@ bool decryptOnWords(TokenReader tokens, std::uint64_t d, std::uint64_t n,
   }
   powerAll(values.values, values.used, d, modulus);
   for (std::size_t i = 0; i < values.used; ++i) {
-    SecretBuffer<kMaxDigits64> restored;
-    const std::size_t length = writeDecimal(values.values[i], restored.bytes);
-    restored.wrote(length);
-    if (!appendRestored(restored.bytes, length, digits, digitCount)) return false;
+    // The value's digits after its first one, written in place: the value below the power of ten
+    // of its top digit, with as many digits as follow that one.
+    const std::uint64_t value = values.values[i];
+    std::size_t following = 0;
+    std::uint64_t top = 1;
+    for (; value / top >= 10; top *= 10) ++following;
+    if (following > kMaxRestoredDigits - digitCount) return false;
+    std::uint64_t rest = value % top;
+    for (std::size_t k = following; k-- > 0; rest /= 10) {
+      digits.bytes[digitCount + k] = static_cast<char>('0' + rest % 10);
+    }
+    digitCount += following;
+    digits.wrote(digitCount);
   }
   return true;
 }

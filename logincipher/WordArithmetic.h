@@ -35,7 +35,7 @@ class WordModulus {
 };
 
 // values[i] = values[i]^exponent mod n for residues values[i] < n, all with the same exponent:
-// one pass over the exponent's bits (from the top) serves every value, and the values' squarings
-// and multiplications, independent of each other, overlap in the processor.
+// one pass over the exponent's bits serves every value, and the values' squarings and
+// multiplications, independent of each other, overlap in the processor.
 void powerAll(std::uint64_t* values, std::size_t count, std::uint64_t exponent,
               const WordModulus& modulus);

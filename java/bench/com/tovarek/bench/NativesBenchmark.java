@@ -166,7 +166,11 @@ public final class NativesBenchmark {
   // ---- measurement ----
 
   private static void consume(Object result) {
-    sink += result == null ? 1 : result.hashCode();
+    if (result instanceof byte[]) {
+      sink += ((byte[]) result).length;
+    } else {
+      sink += result == Boolean.TRUE ? 1 : 0;
+    }
   }
 
   /** Nanoseconds per call of `iterations` calls. */
@@ -214,10 +218,12 @@ public final class NativesBenchmark {
     return (double) threads * iterations * 1e9 / elapsed;
   }
 
-  private static void runChild(int rounds, int warmup, PrintWriter out) throws Exception {
+  private static void runChild(int rounds, int warmup, String only, PrintWriter out)
+      throws Exception {
     Inputs in = new Inputs();
     checkOutputs(in);
     for (Case c : cases(in)) {
+      if (only != null && !c.name.equals(only)) continue;
       int nativeIterations = calibrate(c.nativeCall);
       int javaIterations = calibrate(c.javaCall);
       for (int r = 0; r < warmup + rounds; r++) {
@@ -410,6 +416,7 @@ public final class NativesBenchmark {
     int forks = 5, rounds = 20, warmup = 10;
     Path outDir = Path.of(".");
     boolean smoke = false, child = false;
+    String only = null;
     for (int i = 0; i < args.length; i++) {
       switch (args[i]) {
         case "--smoke": smoke = true; break;
@@ -418,6 +425,7 @@ public final class NativesBenchmark {
         case "--rounds": rounds = Integer.parseInt(args[++i]); break;
         case "--warmup": warmup = Integer.parseInt(args[++i]); break;
         case "--out": outDir = Path.of(args[++i]); break;
+        case "--only": only = args[++i]; break;
         default: throw new IllegalArgumentException("unknown option " + args[i]);
       }
     }
@@ -425,7 +433,7 @@ public final class NativesBenchmark {
       runSmoke();
     } else if (child) {
       PrintWriter out = new PrintWriter(System.out, false, StandardCharsets.UTF_8);
-      runChild(rounds, warmup, out);
+      runChild(rounds, warmup, only, out);
       out.flush();
     } else {
       runParent(forks, rounds, warmup, outDir);
