@@ -42,9 +42,29 @@ void multiplyAdd(Limbs<N>& limbs, std::uint64_t factor, std::uint64_t carry, std
 }  // namespace
 
 std::size_t writeDecimal(std::uint64_t value, char* out) {
-  std::size_t count = 1;
-  for (std::uint64_t rest = value / 10; rest != 0; rest /= 10) ++count;
-  for (std::size_t i = count; i-- > 0; value /= 10) out[i] = static_cast<char>('0' + value % 10);
+  // Two digits at a time from the end, into a scratch area, then moved to the front of `out`.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char scratch[kMaxDigits64];
+  char* p = scratch + sizeof scratch;
+  while (value >= 100) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    p -= 2;
+    p[0] = kPairs[pair];
+    p[1] = kPairs[pair + 1];
+  }
+  if (value >= 10) {
+    p -= 2;
+    p[0] = kPairs[value * 2];
+    p[1] = kPairs[value * 2 + 1];
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
+  const auto count = static_cast<std::size_t>(scratch + sizeof scratch - p);
+  std::memcpy(out, p, count);
   return count;
 }
 

@@ -226,14 +226,22 @@ public final class NativesBenchmark {
       if (only != null && !c.name.equals(only)) continue;
       int nativeIterations = calibrate(c.nativeCall);
       int javaIterations = calibrate(c.javaCall);
-      for (int r = 0; r < warmup + rounds; r++) {
+      // Warm-up: at least `warmup` rounds and three seconds, so that the JIT has compiled both
+      // sides fully; then calibrate again on the compiled code.
+      long warmupEnd = System.nanoTime() + 3_000_000_000L;
+      for (int r = 0; r < warmup || System.nanoTime() < warmupEnd; r++) {
+        timeRound(c.nativeCall, nativeIterations);
+        timeRound(c.javaCall, javaIterations);
+      }
+      nativeIterations = calibrate(c.nativeCall);
+      javaIterations = calibrate(c.javaCall);
+      for (int r = 0; r < rounds; r++) {
         // Take turns, and swap who goes first every round.
         boolean nativeFirst = r % 2 == 0;
         double first = timeRound(nativeFirst ? c.nativeCall : c.javaCall,
             nativeFirst ? nativeIterations : javaIterations);
         double second = timeRound(nativeFirst ? c.javaCall : c.nativeCall,
             nativeFirst ? javaIterations : nativeIterations);
-        if (r < warmup) continue;
         out.printf(Locale.ROOT, "time\t%s\tnative\t%.3f%n", c.name, nativeFirst ? first : second);
         out.printf(Locale.ROOT, "time\t%s\tjava\t%.3f%n", c.name, nativeFirst ? second : first);
       }
@@ -347,15 +355,13 @@ public final class NativesBenchmark {
     Files.createDirectories(outDir);
     StringBuilder out = new StringBuilder();
     StringBuilder ratioData = new StringBuilder("# case\tratio\tq1ratio\tq3ratio\ttarget\n");
-    StringBuilder threadData = new StringBuilder("# case");
-    for (int threads : THREADS) threadData.append('\t').append(threads);
-    threadData.append('\n');
+    List<Case> all = cases(in);
+    double[][] efficiencies = new double[THREADS.length][all.size()];
     out.append("{\n  \"machine\": ").append(json(machine())).append(",\n");
     out.append("  \"forks\": ").append(forks).append(", \"roundsPerFork\": ").append(rounds)
         .append(", \"warmupRounds\": ").append(warmup).append(",\n  \"cases\": [\n");
     System.out.printf("%-22s %12s %12s %8s %7s %7s %6s%n", "native", "native ns", "Java ns",
         "ratio", "target", "allocs", "eff8");
-    List<Case> all = cases(in);
     for (int i = 0; i < all.size(); i++) {
       Case c = all.get(i);
       List<Double> nativeTimes = times.get(c.name + "\tnative");
@@ -382,7 +388,6 @@ public final class NativesBenchmark {
             quantile(a, 0.5)));
       }
       out.append(",\n     \"threads\": {");
-      threadData.append('"').append(c.name).append('"');
       double efficiency8 = 0;
       for (int t = 0; t < THREADS.length; t++) {
         int threads = THREADS[t];
@@ -394,9 +399,8 @@ public final class NativesBenchmark {
             "%s\"%d\": {\"nativeCallsPerSecond\": %.0f, \"javaCallsPerSecond\": %.0f,"
                 + " \"nativeEfficiency\": %.3f}",
             t == 0 ? "" : ", ", threads, nativeRate, javaRate, efficiency));
-        threadData.append(String.format(Locale.ROOT, "\t%.4f", efficiency));
+        efficiencies[t][i] = efficiency;
       }
-      threadData.append('\n');
       out.append("}}").append(i + 1 < all.size() ? "," : "").append('\n');
       ratioData.append(String.format(Locale.ROOT, "\"%s\"\t%.4f\t%.4f\t%.4f\t%.2f%n", c.name,
           ratio, quantile(nativeTimes, 0.25) / quantile(javaTimes, 0.75),
@@ -406,6 +410,16 @@ public final class NativesBenchmark {
           a == null ? "-" : String.format(Locale.ROOT, "%.2f", quantile(a, 0.5)), efficiency8);
     }
     out.append("  ]\n}\n");
+    StringBuilder threadData = new StringBuilder("threads");
+    for (Case c : all) threadData.append("\t\"").append(c.name).append('"');
+    threadData.append('\n');
+    for (int t = 0; t < THREADS.length; t++) {
+      threadData.append(THREADS[t]);
+      for (double efficiency : efficiencies[t]) {
+        threadData.append(String.format(Locale.ROOT, "\t%.4f", efficiency));
+      }
+      threadData.append('\n');
+    }
     Files.writeString(outDir.resolve("natives-vs-java.json"), out);
     Files.writeString(outDir.resolve("ratios.dat"), ratioData);
     Files.writeString(outDir.resolve("threads.dat"), threadData);
