@@ -7,7 +7,10 @@
 
 // The engine of the login cipher. It has no data: every operation works only in the buffers it is
 // given, so one instance per native call is all the state there is, and calls on several threads
-// never share anything mutable. Outputs come last among the arguments; the caller zero-fills them.
+// never share anything mutable. Outputs come last among the arguments; an operation writes each
+// as a terminated text and nothing beyond its terminator (decode64 excepted, which writes no
+// terminator), so that a caller may hand in buffers that are not zero-filled and wipe exactly
+// what was written.
 // Operations return 1 for success and 0 for failure; callers take 0 or less as failure.
 class LoginCipher {
  public:
