@@ -116,7 +116,7 @@ int encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& chunks, co
   BigNumberKey key;
   if (!key.load(eText, nText, arithmetic)) return -1;
   for (std::size_t i = 0; i < chunks.used; ++i) {
-    if (BN_set_word(key.value.get(), chunks.values[i]) != 1) return -1;
+    if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks.values[i])) != 1) return -1;
     key.power();
     if (i != 0 && !plainForm.append("-", 1)) return 0;
     const std::size_t room = plainForm.capacity - plainForm.length;
