@@ -315,6 +315,8 @@ public final class NativesBenchmark {
     Map<String, List<Double>> allocations = new LinkedHashMap<>();
     List<String> command = new ArrayList<>();
     command.add(ProcessHandle.current().info().command().orElse("java"));
+    // A heap large enough that the young collections, which stop every thread, stay rare.
+    command.addAll(List.of("-Xms2g", "-Xmx2g"));
     for (String property : new String[] {"java.library.path", "natives.mallocCounter"}) {
       String value = System.getProperty(property);
       if (value != null) command.add("-D" + property + "=" + value);
