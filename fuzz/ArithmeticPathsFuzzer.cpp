@@ -27,9 +27,7 @@ constexpr CipherArithmetic kArithmetics[] = {CipherArithmetic::kExactWhereItFits
 struct Outcome {
   int result;
   std::string out;
-  bool operator==(const Outcome& other) const {
-    return result == other.result && out == other.out;
-  }
+  bool operator==(const Outcome& other) const { return result == other.result && out == other.out; }
 };
 
 std::string_view nextLine(std::string_view& rest) {

@@ -10,16 +10,16 @@ MontgomeryContext montgomeryContextOf(const BIGNUM* modulus, BN_CTX* context) {
   return montgomery;
 }
 
-void modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent,
-                  const BIGNUM* modulus, BN_CTX* context, BN_MONT_CTX* montgomery) {
+void modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent, const BIGNUM* modulus,
+                  BN_CTX* context, BN_MONT_CTX* montgomery) {
   BN_zero(result);
   int status = 0;
   if (montgomery == nullptr) {
     status = BN_mod_exp(result, base, exponent, modulus, context);
   } else if (!BN_is_negative(base) && !BN_is_zero(base) && BN_num_bits(base) <= BN_BITS2) {
     // BN_mod_exp takes the one-word exponentiation for a base of one word.
-    status = BN_mod_exp_mont_word(result, BN_get_word(base), exponent, modulus, context,
-                                  montgomery);
+    status =
+        BN_mod_exp_mont_word(result, BN_get_word(base), exponent, modulus, context, montgomery);
   } else {
     status = BN_mod_exp_mont(result, base, exponent, modulus, context, montgomery);
   }

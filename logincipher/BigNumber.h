@@ -39,8 +39,8 @@ MontgomeryContext montgomeryContextOf(const BIGNUM* modulus, BN_CTX* context);
 // the modulus, the exponentiation that BN_mod_exp would choose for an odd modulus runs on it
 // instead of on a context of its own. A failed exponentiation (a modulus of zero, from a foreign
 // key) leaves 0, so what follows never depends on what the library left in `result`.
-void modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent,
-                  const BIGNUM* modulus, BN_CTX* context, BN_MONT_CTX* montgomery = nullptr);
+void modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent, const BIGNUM* modulus,
+                  BN_CTX* context, BN_MONT_CTX* montgomery = nullptr);
 
 // Writes the decimal text of `number` as BN_bn2dec writes it ('-' before a negative number's
 // digits, "0" for zero) into `out`, without a terminator, by the project's own conversion into

@@ -72,7 +72,8 @@ struct BigNumberKey {
   // False when a number or the context could not be made.
   bool load(const char* exponentText, const char* nText, CipherArithmetic arithmetic) {
     if (!exponent || !n || !value || !result || !context) return false;
-    loadDecimal(exponent.get(), exponentText);  // results not tested: foreign texts load as they may
+    loadDecimal(exponent.get(),
+                exponentText);  // results not tested: foreign texts load as they may
     loadDecimal(n.get(), nText);
     if (arithmetic != CipherArithmetic::kBigNumberEachExponentiation) {
       montgomery = montgomeryContextOf(n.get(), context.get());
@@ -159,8 +160,8 @@ int giveEmptyText(TextBuffer& out) {
 
 // Appends a restored value's decimal text without its first character (the "1" in front of the
 // chunk) to the digits. False when they would pass their limit.
-bool appendRestored(const char* value, std::size_t length, SecretBuffer<kMaxRestoredDigits + 1>& digits,
-                    std::size_t& digitCount) {
+bool appendRestored(const char* value, std::size_t length,
+                    SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
   if (length <= 1) return true;
   if (length - 1 > kMaxRestoredDigits - digitCount) return false;
   std::memcpy(digits.bytes + digitCount, value + 1, length - 1);
@@ -242,9 +243,8 @@ int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   if (plainLength == kTextBufferSize) return 0;
 
   SecretBuffer<kMaxTextDigits + 1> digits;
-  const std::size_t digitCount =
-      bytesToDecimal(reinterpret_cast<const unsigned char*>(plainText), plainLength, digits.bytes,
-                     kMaxTextDigits);
+  const std::size_t digitCount = bytesToDecimal(reinterpret_cast<const unsigned char*>(plainText),
+                                                plainLength, digits.bytes, kMaxTextDigits);
   digits.wrote(digitCount);
   if (digitCount == 0) return 0;
   SecretArray<std::uint64_t, kMaxChunks> chunks;
@@ -294,9 +294,9 @@ int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   }
 
   SecretBuffer<kTextBufferSize> bytes;
-  const int byteCount = decimalToBytes(digits.bytes, digitCount,
-                                       reinterpret_cast<unsigned char*>(bytes.bytes),
-                                       sizeof bytes.bytes - 1);
+  const int byteCount =
+      decimalToBytes(digits.bytes, digitCount, reinterpret_cast<unsigned char*>(bytes.bytes),
+                     sizeof bytes.bytes - 1);
   if (byteCount < 0) return giveEmptyText(out);
   bytes.wrote(static_cast<std::size_t>(byteCount) + 1);
   bytes.bytes[byteCount] = '\0';

@@ -28,5 +28,4 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
 // them '0' to '9'), big-endian and without leading zero bytes, written to `out`. Returns the
 // number of bytes (0 for the number zero), or -1 when they would not fit `capacity` bytes or the
 // text has more than 1,023 digits.
-int decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
-                   std::size_t capacity);
+int decimalToBytes(const char* digits, std::size_t count, unsigned char* out, std::size_t capacity);

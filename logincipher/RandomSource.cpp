@@ -45,9 +45,9 @@ constexpr int kMaxAttempts = 32;
 }  // namespace
 
 PrimeIndexSource::PrimeIndexSource(std::size_t expectedDraws)
-    : expectedDraws_(expectedDraws == 0                  ? 1
+    : expectedDraws_(expectedDraws == 0                 ? 1
                      : expectedDraws > kMaxDrawsPerRead ? kMaxDrawsPerRead
-                                                         : expectedDraws) {}
+                                                        : expectedDraws) {}
 
 PrimeIndexSource::~PrimeIndexSource() {
   OPENSSL_cleanse(bytes_, size_);

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,15 +28,14 @@ namespace {
 struct Outcome {
   int result;
   std::string out;
-  bool operator==(const Outcome& other) const {
-    return result == other.result && out == other.out;
-  }
+  bool operator==(const Outcome& other) const { return result == other.result && out == other.out; }
 };
 
 Outcome encrypt(CipherArithmetic arithmetic, const std::string& blob, const std::string& text) {
   TextBuffer out = {};
   LoginCipher cipher;
-  const int result = encryptWithPublicBlobUsing(arithmetic, cipher, blob.c_str(), text.c_str(), out);
+  const int result =
+      encryptWithPublicBlobUsing(arithmetic, cipher, blob.c_str(), text.c_str(), out);
   return {result, out};
 }
 
@@ -88,11 +87,10 @@ std::string comparePaths(unsigned first, unsigned second, bool withEachExponenti
   for (const std::string& text : texts) {
     const Outcome words = encrypt(CipherArithmetic::kExactWhereItFits, pair.publicBlob, text);
     const Outcome numbers = encrypt(CipherArithmetic::kBigNumber, pair.publicBlob, text);
-    if (!(words == numbers) || words.result != 1) return "encryption of a text of " +
-                                                         std::to_string(text.size()) + " bytes";
-    if (withEachExponentiation &&
-        !(encrypt(CipherArithmetic::kBigNumberEachExponentiation, pair.publicBlob, text) ==
-          numbers)) {
+    if (!(words == numbers) || words.result != 1)
+      return "encryption of a text of " + std::to_string(text.size()) + " bytes";
+    if (withEachExponentiation && !(encrypt(CipherArithmetic::kBigNumberEachExponentiation,
+                                            pair.publicBlob, text) == numbers)) {
       return "encryption with BN_mod_exp";
     }
     const Outcome restored = decrypt(CipherArithmetic::kExactWhereItFits, d, n, words.out);
@@ -131,13 +129,12 @@ TEST(ArithmeticPaths, EveryGeneratedKeyPairGivesTheSameTextsOnWordsAndOnBigNumbe
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
       for (std::size_t i = nextPair++; i < pairs.size(); i = nextPair++) {
-        const std::string difference =
-            comparePaths(pairs[i].first, pairs[i].second, i % 16 == 0);
+        const std::string difference = comparePaths(pairs[i].first, pairs[i].second, i % 16 == 0);
         ++checked;
         if (difference.empty()) continue;
         std::lock_guard<std::mutex> lock(failuresMutex);
-        failures.push_back(std::to_string(pairs[i].first) + "," +
-                           std::to_string(pairs[i].second) + ": " + difference);
+        failures.push_back(std::to_string(pairs[i].first) + "," + std::to_string(pairs[i].second) +
+                           ": " + difference);
       }
     });
   }

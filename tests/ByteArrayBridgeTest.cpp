@@ -48,8 +48,7 @@ TEST(CopyInArgument, TextsAtTheEdges) {
     TextBuffer buffer = {};
     jbyteArray array = jni.array(c.bytes);
     std::size_t written = 0;
-    ASSERT_EQ(copyInArgument(jni.env(), array, buffer, &written), ArgumentCopy::kCopied)
-        << c.name;
+    ASSERT_EQ(copyInArgument(jni.env(), array, buffer, &written), ArgumentCopy::kCopied) << c.name;
     EXPECT_EQ(written, c.bytes.size() + 1) << c.name;
     EXPECT_EQ(jni.calls()[1].length, static_cast<jsize>(c.bytes.size())) << c.name;
     EXPECT_EQ(jni.bytesOf(array), c.bytes) << c.name;

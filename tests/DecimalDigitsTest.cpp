@@ -15,9 +15,8 @@
 namespace {
 
 std::string decimalOracle(const std::string& bytes) {
-  BIGNUM* number =
-      BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                nullptr);
+  BIGNUM* number = BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()),
+                             static_cast<int>(bytes.size()), nullptr);
   char* text = BN_bn2dec(number);
   std::string decimal(text);
   OPENSSL_free(text);
@@ -35,8 +34,17 @@ std::string bytesOracle(const std::string& digits) {
 }
 
 TEST(WriteDecimal, MatchesToString) {
-  const std::uint64_t values[] = {0,    1,     9,      10,        99, 100, 12345, 4294967295u,
-                                  4294967296u, 9999999999999999999u, 10000000000000000000u,
+  const std::uint64_t values[] = {0,
+                                  1,
+                                  9,
+                                  10,
+                                  99,
+                                  100,
+                                  12345,
+                                  4294967295u,
+                                  4294967296u,
+                                  9999999999999999999u,
+                                  10000000000000000000u,
                                   std::numeric_limits<std::uint64_t>::max()};
   for (const std::uint64_t value : values) {
     char out[kMaxDigits64 + 1] = {};

@@ -53,9 +53,9 @@ TEST(EncodeRsa, CopiesTheTextFirstAndEachArgumentWhole) {
     functions.push_back(call.function);
   }
   EXPECT_EQ(order, (std::vector<jbyteArray>{text, text, nullptr, publicKey, publicKey, nullptr}));
-  EXPECT_EQ(functions, (std::vector<std::string>{"GetArrayLength", "GetByteArrayRegion",
-                                                 "ExceptionCheck", "GetArrayLength",
-                                                 "GetByteArrayRegion", "ExceptionCheck"}));
+  EXPECT_EQ(functions,
+            (std::vector<std::string>{"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck",
+                                      "GetArrayLength", "GetByteArrayRegion", "ExceptionCheck"}));
   // Each argument is copied whole, from its start.
   std::vector<std::pair<jsize, jsize>> regions;
   for (const auto& call : jni.calls()) {
