@@ -222,6 +222,15 @@ public final class NativesBenchmark {
       throws Exception {
     Inputs in = new Inputs();
     checkOutputs(in);
+    // A first pass over every case before any is measured: the code they share (BigInteger,
+    // SecureRandom, the codec) is then compiled before the first case's rounds, not during them.
+    for (Case c : cases(in)) {
+      long end = System.nanoTime() + 1_000_000_000L;
+      while (System.nanoTime() < end) {
+        consume(c.nativeCall.get());
+        consume(c.javaCall.get());
+      }
+    }
     for (Case c : cases(in)) {
       if (only != null && !c.name.equals(only)) continue;
       int nativeIterations = calibrate(c.nativeCall);
