@@ -2,18 +2,20 @@
 
 #include <limits>
 
-#include "bridge/ScopedByteArrayElements.h"
-
-ArgumentCopy copyInArgument(JNIEnv* env, jbyteArray array, TextBuffer& destination) {
+ArgumentCopy copyInArgument(JNIEnv* env, jbyteArray array, TextBuffer& destination,
+                            std::size_t* written) {
   if (array == nullptr) return ArgumentCopy::kUnavailable;
   const jsize length = env->GetArrayLength(array);
   if (length < 0) return ArgumentCopy::kUnavailable;
   if (static_cast<std::size_t>(length) >= kTextBufferSize) return ArgumentCopy::kTooLong;
 
-  ScopedByteArrayElements elements(env, array);
-  if (elements.get() == nullptr) return ArgumentCopy::kUnavailable;
-  std::memcpy(destination, elements.get(), static_cast<std::size_t>(length));
+  // One copy, straight into the caller's buffer: no element copy of the VM's is made, so none is
+  // left behind in memory that the VM frees without clearing.
+  env->GetByteArrayRegion(array, 0, length, reinterpret_cast<jbyte*>(destination));
+  if (written != nullptr) *written = static_cast<std::size_t>(length);
+  if (env->ExceptionCheck() != JNI_FALSE) return ArgumentCopy::kUnavailable;
   destination[length] = '\0';
+  if (written != nullptr) *written = static_cast<std::size_t>(length) + 1;
   return ArgumentCopy::kCopied;
 }
 

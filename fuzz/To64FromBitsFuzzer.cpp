@@ -26,13 +26,18 @@ void callOnce(std::string_view bytes, Failure failure) {
   fuzzCheck(jni.bytesOf(argument) == bytes, "the argument array keeps its bytes");
   fuzzCheck(jni.outstandingElements() == 0, "every element buffer is released");
   fuzzCheck(jni.releasesWithoutAbort() == 0, "every release uses JNI_ABORT");
-  int gets = 0, releases = 0;
+  int regions = 0, elements = 0;
   for (const auto& call : jni.calls()) {
-    gets += call.function == "GetByteArrayElements" ? 1 : 0;
-    releases += call.function == "ReleaseByteArrayElements" ? 1 : 0;
+    if (call.function == "GetByteArrayRegion") {
+      ++regions;
+      fuzzCheck(call.array == argument && call.start == 0 &&
+                    static_cast<std::size_t>(call.length) == bytes.size(),
+                "the argument is copied whole, from its start");
+    }
+    elements += call.function == "GetByteArrayElements" ? 1 : 0;
   }
-  fuzzCheck(gets <= 1 && releases == (failure == Failure::kElements ? 0 : gets),
-            "the elements are taken at most once and released once");
+  fuzzCheck(regions == (bytes.size() < kTextBufferSize ? 1 : 0) && elements == 0,
+            "an argument that fits is copied once, with GetByteArrayRegion");
 
   const std::string_view text = textOf(bytes);
   const bool encodable = bytes.size() < kTextBufferSize && !text.empty();

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "logincipher/Base64Alphabet.h"
 #include "logincipher/LoginCipher.h"
 
@@ -16,6 +18,24 @@ char alphabetAt(unsigned value) {
   return kAlphabet[value & 63u];
 }
 
+// The two characters of every 12-bit value: a group of three bytes is two lookups.
+struct CharacterPair {
+  char first, second;
+};
+constexpr std::array<CharacterPair, 4096> kPairs = [] {
+  std::array<CharacterPair, 4096> pairs{};
+  for (unsigned value = 0; value < 4096; ++value) {
+    pairs[value] = {kAlphabet[value >> 6], kAlphabet[value & 63u]};
+  }
+  return pairs;
+}();
+
+void writePair(char* out, unsigned value) {
+  const CharacterPair& pair = kPairs[value & 4095u];
+  out[0] = pair.first;
+  out[1] = pair.second;
+}
+
 }  // namespace
 
 int isSevenBit(int value) {
@@ -32,11 +52,10 @@ void LoginCipher::encode64(char* out, std::size_t outSize, const unsigned char* 
   char* p = out;
   std::size_t i = 0;
   for (; i + 3 <= count; i += 3) {
-    const unsigned b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];
-    *p++ = alphabetAt(b0 >> 2);
-    *p++ = alphabetAt(((b0 & 3u) << 4) | (b1 >> 4));
-    *p++ = alphabetAt(((b1 & 15u) << 2) | (b2 >> 6));
-    *p++ = alphabetAt(b2);
+    const unsigned group = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8) | in[i + 2];
+    writePair(p, group >> 12);
+    writePair(p + 2, group);
+    p += 4;
   }
   if (count - i == 1) {
     const unsigned b0 = in[i];
@@ -55,6 +74,13 @@ void LoginCipher::encode64(char* out, std::size_t outSize, const unsigned char* 
 }
 
 int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* in) {
+  std::size_t written = 0;
+  return decode64(out, capacity, in, written);
+}
+
+int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* in,
+                          std::size_t& written) {
+  written = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(in);
   if (p[0] == '+' && p[1] == ' ') p += 2;
   if (*p == '\r') return 0;
@@ -69,6 +95,7 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
     const bool oneByte = p[2] == kPad;
     const bool twoBytes = !oneByte && p[3] == kPad;
     const std::size_t bytes = oneByte ? 1 : twoBytes ? 2 : 3;
+    written = count;
     if (capacity - count < bytes) return -1;
 
     const unsigned s0 = sextetOf(p[0]), s1 = sextetOf(p[1]);
@@ -84,6 +111,7 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
 
     const bool endedByPad = p[3] == kPad;
     p += 4;
+    written = count;
     if (*p == '\0' || *p == '\r' || endedByPad) return static_cast<int>(count);
   }
 }

@@ -1,16 +1,24 @@
 // The chunked cipher: a text is read as one big-endian number, its decimal digits are cut into
 // chunks of five, each chunk with a "1" in front (which keeps its leading zeros) is raised to e
 // modulo n, and the values, joined with "-", are encoded with encode64.
-#include <algorithm>
-#include <cstdio>
+//
+// Under every generated key pair the numbers fit 64-bit integers exactly: n < 2^32, so the
+// product of two residues stays below 2^64. There the cipher runs on words; any other key (a
+// foreign blob with a sign, other characters, a modulus below 2 or from 2^32 on, overlong fields)
+// takes the number library, with one context (and one Montgomery context for an odd modulus)
+// for all exponentiations of the call. Both give the same texts, byte for byte.
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "logincipher/Base64Alphabet.h"
 #include "logincipher/BigNumber.h"
-#include "logincipher/BoundedText.h"
-#include "logincipher/CutToken.h"
+#include "logincipher/CipherArithmetic.h"
+#include "logincipher/DecimalDigits.h"
+#include "logincipher/KeyBlobs.h"
 #include "logincipher/LoginCipher.h"
 #include "logincipher/SecretBuffer.h"
+#include "logincipher/WordArithmetic.h"
 
 namespace {
 
@@ -20,19 +28,128 @@ constexpr std::size_t kChunkDigits = 5;
 constexpr std::size_t kPlainFormCapacity = 765;
 static_assert(encodedLength(kPlainFormCapacity) < kTextBufferSize,
               "a CipherText fits a TextBuffer");
-// Room for one token of a decoded cipher text: at most 127 characters and the terminator.
-constexpr std::size_t kTokenSize = 128;
+// The decimal digits of a text of up to 1,023 bytes, and the chunks they make.
+constexpr std::size_t kMaxTextDigits = 2464;
+constexpr std::size_t kMaxChunks = (kMaxTextDigits + kChunkDigits - 1) / kChunkDigits;
+// The longest token of a decoded cipher text: 127 characters.
+constexpr std::size_t kMaxTokenLength = 127;
+// A decoded cipher text of up to 1,023 characters has at most that many tokens.
+constexpr std::size_t kMaxTokens = kTextBufferSize - 1;
+// The restored digits of a decryption: at most 1,023.
+constexpr std::size_t kMaxRestoredDigits = kTextBufferSize - 1;
 
-// Splits a decoded PublicKeyBlob: its first character '1' to '9' is the length L of e's text,
-// the next L characters are e's, and the rest, at least two characters, is n's. False when the
-// blob is rejected. Neither field is tested for digits.
-bool splitPublicKey(const TextBuffer& decoded, TextBuffer& e, TextBuffer& n) {
-  if (decoded[0] < '1' || decoded[0] > '9') return false;
-  const auto eLength = static_cast<std::size_t>(decoded[0] - '0');
-  const std::size_t length = strnlen(decoded, sizeof decoded);
-  if (length < eLength + 3) return false;
-  std::memcpy(e, decoded + 1, eLength);
-  std::memcpy(n, decoded + 1 + eLength, length - 1 - eLength);
+// A text built in a fixed buffer; an append that would pass `capacity` characters fails.
+struct PlainForm {
+  char* text;
+  std::size_t capacity;
+  std::size_t length = 0;
+
+  bool append(const char* part, std::size_t size) {
+    if (size > capacity - length) return false;
+    std::memcpy(text + length, part, size);
+    length += size;
+    return true;
+  }
+};
+
+// e (or d) and n as words, when the texts allow exact 64-bit arithmetic.
+bool wordKeyOf(const char* exponentText, const char* nText, std::uint64_t& exponent,
+               std::uint64_t& n) {
+  std::uint64_t e = 0, modulus = 0;
+  if (!readPlainDecimal(exponentText, e) || !readPlainDecimal(nText, modulus)) return false;
+  if (modulus < 2 || modulus >= WordModulus::kLimit) return false;
+  exponent = e;
+  n = modulus;
+  return true;
+}
+
+// The numbers of one call on the number library: made once, used for every chunk or token.
+struct BigNumberKey {
+  BigNumber exponent{BN_new()}, n{BN_new()}, value{BN_new()}, result{BN_new()};
+  BigNumberContext context{BN_CTX_new()};
+  MontgomeryContext montgomery;
+
+  // False when a number or the context could not be made.
+  bool load(const char* exponentText, const char* nText, CipherArithmetic arithmetic) {
+    if (!exponent || !n || !value || !result || !context) return false;
+    loadDecimal(exponent.get(),
+                exponentText);  // results not tested: foreign texts load as they may
+    loadDecimal(n.get(), nText);
+    if (arithmetic != CipherArithmetic::kBigNumberEachExponentiation) {
+      montgomery = montgomeryContextOf(n.get(), context.get());
+    }
+    return true;
+  }
+  void power() {
+    modularPower(result.get(), value.get(), exponent.get(), n.get(), context.get(),
+                 montgomery.get());
+  }
+};
+
+// The value of chunk i of the digits: "1" and the chunk's digits read as a number.
+std::uint64_t chunkValue(const char* digits, std::size_t digitCount, std::size_t i) {
+  const std::size_t start = i * kChunkDigits;
+  const std::size_t end = start + kChunkDigits < digitCount ? start + kChunkDigits : digitCount;
+  std::uint64_t value = 1;
+  for (std::size_t k = start; k < end; ++k) value = value * 10 + std::uint64_t(digits[k] - '0');
+  return value;
+}
+
+// The cipher values of the chunks on words, joined into the plain form. False when it overflows.
+bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_t e,
+                    std::uint64_t n, PlainForm& plainForm) {
+  const WordModulus modulus(n);
+  for (std::size_t i = 0; i < chunks.used; ++i) {
+    chunks.values[i] = modulus.reduce(chunks.values[i]);
+  }
+  powerAll(chunks.values, chunks.used, e, modulus);
+  for (std::size_t i = 0; i < chunks.used; ++i) {
+    char value[kMaxDigits64];
+    if (i != 0 && !plainForm.append("-", 1)) return false;
+    if (!plainForm.append(value, writeDecimal(chunks.values[i], value))) return false;
+  }
+  return true;
+}
+
+// The same on the number library. 0 when it overflows, -1 when a number could not be made.
+int encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& chunks, const char* eText,
+                        const char* nText, CipherArithmetic arithmetic, PlainForm& plainForm) {
+  BigNumberKey key;
+  if (!key.load(eText, nText, arithmetic)) return -1;
+  for (std::size_t i = 0; i < chunks.used; ++i) {
+    if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks.values[i])) != 1) return -1;
+    key.power();
+    if (i != 0 && !plainForm.append("-", 1)) return 0;
+    const std::size_t room = plainForm.capacity - plainForm.length;
+    const std::size_t length =
+        writeDecimalOf(key.result.get(), plainForm.text + plainForm.length, room);
+    if (length == 0) return 0;
+    plainForm.length += length;
+  }
+  return 1;
+}
+
+// The tokens of a decoded cipher text, cut at '-': a view that moves past one token at a time.
+// A '-' at the start or two in a row give an empty token; one at the end gives no further token.
+class TokenReader {
+ public:
+  explicit TokenReader(std::string_view text) : rest_(text) {}
+  bool done() const { return rest_.empty(); }
+  std::string_view next() {
+    const std::size_t end = rest_.find('-');
+    const std::string_view token = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    return token;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+bool isDigitsAndDashes(std::string_view text) {
+  for (const char c : text) {
+    if ((c < '0' || c > '9') && c != '-') return false;
+  }
   return true;
 }
 
@@ -41,98 +158,161 @@ int giveEmptyText(TextBuffer& out) {
   return 0;
 }
 
+// Appends a restored value's decimal text without its first character (the "1" in front of the
+// chunk) to the digits. False when they would pass their limit.
+bool appendRestored(const char* value, std::size_t length,
+                    SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
+  if (length <= 1) return true;
+  if (length - 1 > kMaxRestoredDigits - digitCount) return false;
+  std::memcpy(digits.bytes + digitCount, value + 1, length - 1);
+  digitCount += length - 1;
+  digits.wrote(digitCount);
+  return true;
+}
+
+// The restored digits of every token on words: each token reduced modulo n digit by digit.
+bool decryptOnWords(TokenReader tokens, std::uint64_t d, std::uint64_t n,
+                    SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
+  const WordModulus modulus(n);
+  SecretArray<std::uint64_t, kMaxTokens> values;
+  while (!tokens.done()) {
+    std::uint64_t value = 0;
+    for (const char c : tokens.next()) value = modulus.reduce(value * 10 + std::uint64_t(c - '0'));
+    values.values[values.used++] = value;
+  }
+  powerAll(values.values, values.used, d, modulus);
+  for (std::size_t i = 0; i < values.used; ++i) {
+    // The value's digits after its first one, written in place: the value below the power of ten
+    // of its top digit, with as many digits as follow that one.
+    const std::uint64_t value = values.values[i];
+    std::size_t following = 0;
+    std::uint64_t top = 1;
+    for (; value / top >= 10; top *= 10) ++following;
+    if (following > kMaxRestoredDigits - digitCount) return false;
+    std::uint64_t rest = value % top;
+    for (std::size_t k = following; k-- > 0; rest /= 10) {
+      digits.bytes[digitCount + k] = static_cast<char>('0' + rest % 10);
+    }
+    digitCount += following;
+    digits.wrote(digitCount);
+  }
+  return true;
+}
+
+// The same on the number library. 0 when the digits pass their limit, -1 when a number could not
+// be made.
+int decryptOnBigNumbers(TokenReader tokens, const char* dText, const char* nText,
+                        CipherArithmetic arithmetic, SecretBuffer<kMaxRestoredDigits + 1>& digits,
+                        std::size_t& digitCount) {
+  BigNumberKey key;
+  if (!key.load(dText, nText, arithmetic)) return -1;
+  while (!tokens.done()) {
+    const std::string_view token = tokens.next();
+    char tokenText[kMaxTokenLength + 1];
+    std::memcpy(tokenText, token.data(), token.size());
+    tokenText[token.size()] = '\0';
+    BN_zero(key.value.get());
+    loadDecimal(key.value.get(), tokenText);  // an empty token leaves the value at zero
+    key.power();
+    // A value below n, whose text has at most 1,021 digits: it has at most 425 bytes.
+    SecretBuffer<kMaxTextDigits + 2> restored;
+    const std::size_t length =
+        writeDecimalOf(key.result.get(), restored.bytes, sizeof restored.bytes);
+    if (length == 0) return 0;
+    restored.wrote(length);
+    // A negative value's text loses its sign, any other its first digit.
+    if (!appendRestored(restored.bytes, length, digits, digitCount)) return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
-int LoginCipher::encryptWithPublicBlob(const char* publicBlob, const char* plainText,
-                                       TextBuffer& out) {
-  TextBuffer decoded = {};
-  if (decode64(decoded, publicBlob) == 0) return 0;
-  TextBuffer eText = {};
-  TextBuffer nText = {};
-  if (!splitPublicKey(decoded, eText, nText)) return 0;
+int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
+                               const char* publicBlob, const char* plainText, TextBuffer& out) {
+  char decoded[kTextBufferSize];
+  std::size_t decodedLength = 0;
+  if (cipher.decode64(reinterpret_cast<unsigned char*>(decoded), sizeof decoded - 1, publicBlob,
+                      decodedLength) == 0) {
+    return 0;
+  }
+  decoded[decodedLength] = '\0';
+  PublicKeyFields key;
+  if (!splitPublicKey(decoded, key)) return 0;
   const std::size_t plainLength = strnlen(plainText, kTextBufferSize);
   if (plainLength == kTextBufferSize) return 0;
 
-  const BigNumber m(BN_new());
-  const BigNumber e(BN_new());
-  const BigNumber n(BN_new());
-  const BigNumber r(BN_new());
-  const BigNumberContext context(BN_CTX_new());
-  if (!m || !e || !n || !r || !context) return 0;
-  loadDecimal(e.get(), eText);
-  loadDecimal(n.get(), nText);
-  BN_bin2bn(reinterpret_cast<const unsigned char*>(plainText), static_cast<int>(plainLength),
-            m.get());
-
-  const DecimalText digits(BN_bn2dec(m.get()));
-  if (!digits) return 0;
-  const std::size_t digitCount = std::strlen(digits.get());
-  const std::size_t chunkCount = (digitCount + kChunkDigits - 1) / kChunkDigits;
-
-  char joined[kPlainFormCapacity + 1] = {};
-  BoundedText plainForm(joined, sizeof joined);
-  for (std::size_t i = 0; i < chunkCount; ++i) {
-    {
-      SecretBuffer<kChunkDigits + 1> chunk;
-      SecretBuffer<kChunkDigits + 2> prefixed;
-      const std::size_t start = i * kChunkDigits;
-      std::memcpy(chunk.bytes, digits.get() + start, std::min(kChunkDigits, digitCount - start));
-      if (std::snprintf(prefixed.bytes, sizeof prefixed.bytes, "1%s", chunk.bytes) < 0) return 0;
-      const BigNumber v(BN_new());
-      if (!v) return 0;
-      loadDecimal(v.get(), prefixed.bytes);
-      modularPower(r.get(), v.get(), e.get(), n.get(), context.get());
-    }
-    if (i != 0 && !plainForm.append("-")) return 0;
-    const DecimalText value(BN_bn2dec(r.get()));
-    if (!value || !plainForm.append(value.get())) return 0;
+  SecretBuffer<kMaxTextDigits + 1> digits;
+  const std::size_t digitCount = bytesToDecimal(reinterpret_cast<const unsigned char*>(plainText),
+                                                plainLength, digits.bytes, kMaxTextDigits);
+  digits.wrote(digitCount);
+  if (digitCount == 0) return 0;
+  SecretArray<std::uint64_t, kMaxChunks> chunks;
+  for (std::size_t i = 0; i * kChunkDigits < digitCount; ++i) {
+    chunks.values[chunks.used++] = chunkValue(digits.bytes, digitCount, i);
   }
 
-  encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),
-           static_cast<int>(plainForm.length()));
+  char joined[kPlainFormCapacity];
+  PlainForm plainForm{joined, sizeof joined};
+  std::uint64_t e = 0, n = 0;
+  if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(key.e, key.n, e, n)) {
+    if (!encryptOnWords(chunks, e, n, plainForm)) return 0;
+  } else if (encryptOnBigNumbers(chunks, key.e, key.n, arithmetic, plainForm) <= 0) {
+    return 0;
+  }
+  cipher.encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),
+                  static_cast<int>(plainForm.length));
   return 1;
+}
+
+int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher, const char* dText,
+                               const char* nText, const char* cipherText, TextBuffer& out) {
+  char decoded[kTextBufferSize];
+  std::size_t decodedLength = 0;
+  if (cipher.decode64(reinterpret_cast<unsigned char*>(decoded), sizeof decoded - 1, cipherText,
+                      decodedLength) == 0) {
+    return 0;
+  }
+  decoded[decodedLength] = '\0';
+  const std::string_view text(decoded, strnlen(decoded, sizeof decoded));
+  for (TokenReader tokens(text); !tokens.done();) {
+    if (tokens.next().size() > kMaxTokenLength) return giveEmptyText(out);
+  }
+
+  // Every value restores "1" and its chunk; the chunks, concatenated, are the plaintext's digits.
+  SecretBuffer<kMaxRestoredDigits + 1> digits;
+  std::size_t digitCount = 0;
+  std::uint64_t d = 0, n = 0;
+  if (arithmetic == CipherArithmetic::kExactWhereItFits && isDigitsAndDashes(text) &&
+      wordKeyOf(dText, nText, d, n)) {
+    if (!decryptOnWords(TokenReader(text), d, n, digits, digitCount)) return giveEmptyText(out);
+  } else {
+    const int restored =
+        decryptOnBigNumbers(TokenReader(text), dText, nText, arithmetic, digits, digitCount);
+    if (restored < 0) return 0;
+    if (restored == 0) return giveEmptyText(out);
+  }
+
+  SecretBuffer<kTextBufferSize> bytes;
+  const int byteCount =
+      decimalToBytes(digits.bytes, digitCount, reinterpret_cast<unsigned char*>(bytes.bytes),
+                     sizeof bytes.bytes - 1);
+  if (byteCount < 0) return giveEmptyText(out);
+  bytes.wrote(static_cast<std::size_t>(byteCount) + 1);
+  bytes.bytes[byteCount] = '\0';
+  const std::size_t length = strnlen(bytes.bytes, sizeof bytes.bytes);
+  std::memcpy(out, bytes.bytes, length + 1);
+  return byteCount > 0 ? 1 : 0;
+}
+
+int LoginCipher::encryptWithPublicBlob(const char* publicBlob, const char* plainText,
+                                       TextBuffer& out) {
+  return encryptWithPublicBlobUsing(CipherArithmetic::kExactWhereItFits, *this, publicBlob,
+                                    plainText, out);
 }
 
 int LoginCipher::decryptWithPrivateKey(const char* dText, const char* nText, const char* cipherText,
                                        TextBuffer& out) {
-  TextBuffer decoded = {};
-  if (decode64(decoded, cipherText) == 0) return 0;
-
-  const BigNumber d(BN_new());
-  const BigNumber n(BN_new());
-  const BigNumber r(BN_new());
-  const BigNumberContext context(BN_CTX_new());
-  if (!d || !n || !r || !context) return 0;
-  loadDecimal(d.get(), dText);
-  loadDecimal(n.get(), nText);
-
-  // Every value restores "1" and its chunk; the chunks, concatenated, are the plaintext's digits.
-  SecretText digitText;
-  BoundedText digits(digitText.bytes, sizeof digitText.bytes);
-  while (decoded[0] != '\0') {
-    char token[kTokenSize] = {};
-    if (cutToken(decoded, '-', token, sizeof token) >= sizeof token) return giveEmptyText(out);
-    const BigNumber c(BN_new());
-    if (!c) return 0;
-    loadDecimal(c.get(), token);  // an empty token leaves c at zero
-    modularPower(r.get(), c.get(), d.get(), n.get(), context.get());
-    const DecimalText restored(BN_bn2dec(r.get()));
-    if (!restored) return 0;
-    if (restored.get()[0] != '\0' && !digits.append(restored.get() + 1)) {
-      return giveEmptyText(out);
-    }
-  }
-
-  const BigNumber plain(BN_new());
-  if (!plain) return 0;
-  loadDecimal(plain.get(), digitText.bytes);  // an empty digit text leaves it at zero
-  SecretText byteText;
-  // A number of at most 1,023 digits has at most 425 bytes; the check keeps that structural.
-  if (BN_num_bytes(plain.get()) >= static_cast<int>(sizeof byteText.bytes)) {
-    return giveEmptyText(out);
-  }
-  const int byteCount = BN_bn2bin(plain.get(), reinterpret_cast<unsigned char*>(byteText.bytes));
-  const std::size_t length = strnlen(byteText.bytes, sizeof byteText.bytes);
-  std::memcpy(out, byteText.bytes, length + 1);
-  return byteCount > 0 ? 1 : 0;
+  return decryptWithPrivateKeyUsing(CipherArithmetic::kExactWhereItFits, *this, dText, nText,
+                                    cipherText, out);
 }

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "logincipher/KeyBlobs.h"
 #include "logincipher/LoginCipher.h"
-#include "logincipher/PrivateKeyBlobReader.h"
 #include "logincipher/SecretBuffer.h"
 
 namespace {
@@ -14,41 +14,59 @@ namespace {
 // refused. A failed decryption is not a refusal: the plain text is then whatever the decryption
 // left, the empty text when it wrote nothing.
 bool decryptWithPrivateBlob(LoginCipher& cipher, const char* cipherText, const char* privateBlob,
-                            TextBuffer& plainText) {
+                            SecretText& plainText) {
   SecretText decoded;
-  cipher.decode64(decoded.bytes, privateBlob);  // what it decoded before an error is still used
-  SecretText d;
-  TextBuffer n = {};
-  if (!splitPrivateKey(decoded.bytes, d.bytes, n)) return false;
-  cipher.decryptWithPrivateKey(d.bytes, n, cipherText, plainText);
+  std::size_t written = 0;
+  // What it decoded before an error is still used.
+  cipher.decode64(reinterpret_cast<unsigned char*>(decoded.bytes), sizeof decoded.bytes - 1,
+                  privateBlob, written);
+  decoded.bytes[written] = '\0';
+  decoded.wrote(written + 1);
+  SecretText d, n;
+  const bool accepted = splitPrivateKey(decoded.bytes, d.bytes, n.bytes);
+  d.wroteText();
+  n.wroteText();
+  if (!accepted) return false;
+  cipher.decryptWithPrivateKey(d.bytes, n.bytes, cipherText, plainText.bytes);
+  plainText.wroteText();
   return true;
 }
+
+// The outputs of makeKeyPair that the credential operations use only inside the call.
+struct KeyPairScratch {
+  SecretText d;
+  char n[kTextBufferSize], publicBlob[kTextBufferSize], e[kTextBufferSize];
+
+  int make(LoginCipher& cipher, TextBuffer& privateBlob) {
+    const int result = cipher.makeKeyPair(d.bytes, n, publicBlob, e, privateBlob);
+    d.wroteText();
+    return result;
+  }
+};
 
 }  // namespace
 
 int LoginCipher::encryptPassword(const char* text, TextBuffer& cipherText,
                                  TextBuffer& privateBlob) {
-  SecretText d;
-  TextBuffer n = {}, publicBlob = {}, e = {};
-  if (makeKeyPair(d.bytes, n, publicBlob, e, privateBlob) <= 0) return 0;
-  if (encryptWithPublicBlob(publicBlob, text, cipherText) <= 0) return 0;
+  KeyPairScratch pair;
+  if (pair.make(*this, privateBlob) <= 0) return 0;
+  if (encryptWithPublicBlob(pair.publicBlob, text, cipherText) <= 0) return 0;
   return 1;
 }
 
 int LoginCipher::encryptMacPair(const char* first, const char* second, TextBuffer& firstCipherText,
                                 TextBuffer& secondCipherText, TextBuffer& privateBlob) {
-  SecretText d;
-  TextBuffer n = {}, publicBlob = {}, e = {};
-  if (makeKeyPair(d.bytes, n, publicBlob, e, privateBlob) <= 0) return 0;
-  if (encryptWithPublicBlob(publicBlob, first, firstCipherText) <= 0) return 0;
-  if (encryptWithPublicBlob(publicBlob, second, secondCipherText) <= 0) return 0;
+  KeyPairScratch pair;
+  if (pair.make(*this, privateBlob) <= 0) return 0;
+  if (encryptWithPublicBlob(pair.publicBlob, first, firstCipherText) <= 0) return 0;
+  if (encryptWithPublicBlob(pair.publicBlob, second, secondCipherText) <= 0) return 0;
   return 1;
 }
 
 int LoginCipher::reencodePassword(const char* cipherText, const char* privateBlob,
                                   const char* publicBlob, TextBuffer& out) {
   SecretText plainText;
-  if (!decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText.bytes)) return 0;
+  if (!decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText)) return 0;
   // A rejected PublicKeyBlob leaves `out` empty; the caller then hands back an empty text.
   encryptWithPublicBlob(publicBlob, plainText.bytes, out);
   return 1;
@@ -56,7 +74,7 @@ int LoginCipher::reencodePassword(const char* cipherText, const char* privateBlo
 
 int LoginCipher::verifyMac(const char* text, const char* cipherText, const char* privateBlob) {
   SecretText plainText;
-  if (!decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText.bytes)) return 0;
+  if (!decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText)) return 0;
   // The text is what a user typed: compare in time that does not depend on where they differ.
   const std::size_t length = strnlen(text, kTextBufferSize);
   if (length != strnlen(plainText.bytes, kTextBufferSize)) return 0;

@@ -1,22 +1,25 @@
 #include "logincipher/KeyPair.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "logincipher/BigNumber.h"
+#include "logincipher/DecimalDigits.h"
+#include "logincipher/KeyBlobs.h"
 #include "logincipher/LoginCipher.h"
 #include "logincipher/PrimeTable.h"
 #include "logincipher/RandomSource.h"
-#include "logincipher/SecretBuffer.h"
 
 namespace {
 
 constexpr int kDrawsPerPrime = 100;
 constexpr std::int32_t kFirstExponentCandidate = 121;
 constexpr int kExponentCandidates = 100;
+// Each draw is accepted with a chance of about one half, so a key pair takes about four draws;
+// the bytes of sixteen are read at once, and more only once in about 4,000 pairs.
+constexpr std::size_t kExpectedDraws = 16;
 
 // The first of up to kDrawsPerPrime draws that is a key prime index other than `excluded`.
-bool drawKeyPrimeIndex(PrimeIndexDraw draw, unsigned excluded, unsigned& index) {
+template <typename Draw>
+bool drawKeyPrimeIndex(Draw& draw, unsigned excluded, unsigned& index) {
   for (int attempt = 0; attempt < kDrawsPerPrime; ++attempt) {
     const unsigned value = draw();
     if (value >= kFirstKeyPrimeIndex && value <= kLastKeyPrimeIndex && value != excluded) {
@@ -36,14 +39,60 @@ std::int32_t publicExponentFor(std::int32_t phi) {
   return 0;
 }
 
-const unsigned char* bytesOf(const char* text) {
-  return reinterpret_cast<const unsigned char*>(text);
+// The inverse of e modulo phi (0 < d < phi) by the extended Euclidean algorithm, for e coprime
+// with phi; 0 when they are not coprime. Every value stays within phi, so 64-bit integers are
+// exact.
+std::int64_t inverseModulo(std::int64_t e, std::int64_t phi) {
+  std::int64_t r0 = phi, r1 = e % phi;
+  std::int64_t t0 = 0, t1 = 1;
+  while (r1 != 0) {
+    const std::int64_t quotient = r0 / r1;
+    const std::int64_t r2 = r0 - quotient * r1;
+    const std::int64_t t2 = t0 - quotient * t1;
+    r0 = r1;
+    r1 = r2;
+    t0 = t1;
+    t1 = t2;
+  }
+  if (r0 != 1) return 0;
+  return t0 < 0 ? t0 + phi : t0;
 }
 
-// snprintf's result when the whole text fit the buffer, else -1.
-int fittedLength(int written, std::size_t bufferSize) {
-  return written >= 0 && static_cast<std::size_t>(written) < bufferSize ? written : -1;
+template <typename Draw>
+int makeKeyPairWith(LoginCipher& cipher, Draw& draw, TextBuffer& d, TextBuffer& n,
+                    TextBuffer& publicBlob, TextBuffer& e, TextBuffer& privateBlob) {
+  unsigned first = 0;
+  unsigned second = 0;
+  if (!drawKeyPrimeIndex(draw, kNoPrimeIndex, first)) return 0;
+  if (!drawKeyPrimeIndex(draw, first, second)) return 0;
+
+  // Both primes lie below 10,000, so both products stay far below 2^31.
+  const std::int32_t p = kPrimeTable[first];
+  const std::int32_t q = kPrimeTable[second];
+  const std::size_t nLength = writeDecimal(static_cast<std::uint64_t>(p * q), n);
+  n[nLength] = '\0';
+  const std::int32_t phi = (p - 1) * (q - 1);
+
+  const std::int32_t exponent = publicExponentFor(phi);
+  if (exponent == 0) return 0;
+  const std::size_t eLength = writeDecimal(static_cast<std::uint64_t>(exponent), e);
+  e[eLength] = '\0';
+
+  const std::int64_t inverse = inverseModulo(exponent, phi);
+  if (inverse == 0) return 0;
+  const std::size_t dLength = writeDecimal(static_cast<std::uint64_t>(inverse), d);
+  d[dLength] = '\0';
+
+  if (!writePublicKeyBlob(cipher, e, eLength, n, nLength, publicBlob)) return 0;
+  if (!writePrivateKeyBlob(cipher, d, dLength, n, nLength, privateBlob)) return 0;
+  return 1;
 }
+
+// A PrimeIndexDraw as a callable.
+struct FunctionDraw {
+  PrimeIndexDraw function;
+  unsigned operator()() const { return function(); }
+};
 
 }  // namespace
 
@@ -60,61 +109,11 @@ std::int32_t gcdInt(std::int32_t a, std::int32_t b) {
 
 int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlob, TextBuffer& e,
                              TextBuffer& privateBlob, PrimeIndexDraw draw) {
-  unsigned first = 0;
-  unsigned second = 0;
-  if (!drawKeyPrimeIndex(draw, kNoPrimeIndex, first)) return 0;
-  if (!drawKeyPrimeIndex(draw, first, second)) return 0;
-
-  // Both primes lie below 10,000, so both products stay far below 2^31.
-  const std::int32_t p = kPrimeTable[first];
-  const std::int32_t q = kPrimeTable[second];
-  if (std::snprintf(n, sizeof n, "%ld", static_cast<long>(p) * q) < 0) return 0;
-  const std::int32_t phi = (p - 1) * (q - 1);
-  SecretBuffer<16> phiText;  // φ gives the primes away
-  if (std::snprintf(phiText.bytes, sizeof phiText.bytes, "%ld", static_cast<long>(phi)) < 0)
-    return 0;
-
-  const std::int32_t exponent = publicExponentFor(phi);
-  if (exponent == 0) return 0;
-  if (std::snprintf(e, sizeof e, "%ld", static_cast<long>(exponent)) < 0) return 0;
-
-  const BigNumber dNumber(BN_new());
-  const BigNumber eNumber(BN_new());
-  const BigNumber phiNumber(BN_new());
-  const BigNumberContext context(BN_CTX_new());
-  if (!dNumber || !eNumber || !phiNumber || !context) return 0;
-  if (loadDecimal(eNumber.get(), e) == 0 || loadDecimal(phiNumber.get(), phiText.bytes) == 0)
-    return 0;
-  if (BN_mod_inverse(dNumber.get(), eNumber.get(), phiNumber.get(), context.get()) == nullptr) {
-    return 0;
+  if (draw != nullptr) {
+    FunctionDraw scripted{draw};
+    return makeKeyPairWith(*this, scripted, d, n, publicBlob, e, privateBlob);
   }
-  {
-    const DecimalText dText(BN_bn2dec(dNumber.get()));
-    if (!dText) return 0;
-    const std::size_t length = std::strlen(dText.get());
-    if (length >= sizeof d) return 0;
-    std::memcpy(d, dText.get(), length + 1);
-  }
-
-  SecretText plainText;
-  char* plain = plainText.bytes;
-  const int publicLength = fittedLength(
-      std::snprintf(plain, kTextBufferSize, "%d%s%s", static_cast<int>(std::strlen(e)), e, n),
-      kTextBufferSize);
-  if (publicLength < 0) return 0;
-  encode64(publicBlob, sizeof publicBlob, bytesOf(plain), publicLength);
-
-  std::memset(plain, 0, kTextBufferSize);
-  const int dLength = static_cast<int>(std::strlen(d));
-  char lengthText[16] = {};
-  if (dLength <= 9) {
-    if (std::snprintf(lengthText, sizeof lengthText, "0%d", dLength) < 0) return 0;
-  } else {
-    if (std::snprintf(lengthText, sizeof lengthText, "%d", dLength) < 0) return 0;
-  }
-  const int privateLength = fittedLength(
-      std::snprintf(plain, kTextBufferSize, "%s%s%s", lengthText, d, n), kTextBufferSize);
-  if (privateLength < 0) return 0;
-  encode64(privateBlob, sizeof privateBlob, bytesOf(plain), privateLength);
-  return 1;
+  PrimeIndexSource source(kExpectedDraws);
+  auto fromSource = [&source] { return source.draw(); };
+  return makeKeyPairWith(*this, fromSource, d, n, publicBlob, e, privateBlob);
 }

@@ -7,7 +7,10 @@
 
 // The engine of the login cipher. It has no data: every operation works only in the buffers it is
 // given, so one instance per native call is all the state there is, and calls on several threads
-// never share anything mutable. Outputs come last among the arguments; the caller zero-fills them.
+// never share anything mutable. Outputs come last among the arguments; an operation writes each
+// as a terminated text and nothing beyond its terminator (decode64 excepted, which writes no
+// terminator), so that a caller may hand in buffers that are not zero-filled and wipe exactly
+// what was written.
 // Operations return 1 for success and 0 for failure; callers take 0 or less as failure.
 class LoginCipher {
  public:
@@ -26,14 +29,18 @@ class LoginCipher {
   // for a rejected group (the bytes of earlier groups stay written). A group that would not fit
   // `capacity` is rejected like a bad one.
   int decode64(unsigned char* out, std::size_t capacity, const char* in);
+  // The same, also reporting in `written` how many bytes it wrote, -1 included.
+  int decode64(unsigned char* out, std::size_t capacity, const char* in, std::size_t& written);
   // The same into a zero-filled TextBuffer, keeping room for the text's terminating zero.
   int decode64(TextBuffer& out, const char* in);
 
   // A fresh key pair from kPrimeTable: decimal texts of d, n and e, the PublicKeyBlob (16
   // characters) and the PrivateKeyBlob (24 characters). 1 on success, 0 when no pair was made.
-  // The primes are drawn from `draw`; tests give a scripted source.
+  // The primes are drawn from the operating system's random source, with one read for the pair
+  // unless rejection sampling needs more; or from `draw` when one is given (tests give a
+  // scripted source). The outputs are written as terminated texts and nothing beyond.
   int makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlob, TextBuffer& e,
-                  TextBuffer& privateBlob, PrimeIndexDraw draw = drawPrimeIndex);
+                  TextBuffer& privateBlob, PrimeIndexDraw draw = nullptr);
 
   // Encrypts `plainText` under the key in `publicBlob` into a CipherText. 1 on success; 0 when the
   // blob is rejected or the plain form would pass 765 characters, `out` then unchanged.

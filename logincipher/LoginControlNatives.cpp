@@ -1,33 +1,46 @@
 // The natives of com.tovarek.halvessa.common.LoginControl. Each one copies its arguments in, runs
 // one LoginCipher operation, and makes its result; any exception ends in the failure result.
 // Every working buffer is a SecretBuffer: arguments and results hold passwords and key material.
+// No buffer is zero-filled; each is wiped as far as it was written.
 #include <com_tovarek_halvessa_common_LoginControl.h>
 
 #include <cstring>
 
 #include "bridge/ByteArrayBridge.h"
 #include "logincipher/Base64Alphabet.h"
-#include "logincipher/BoundedText.h"
 #include "logincipher/NativeFrame.h"
 #include "logincipher/SecretBuffer.h"
 
 namespace {
 
-bool copied(JNIEnv* env, jbyteArray array, TextBuffer& buffer) {
-  return copyInArgument(env, array, buffer) == ArgumentCopy::kCopied;
+bool copied(JNIEnv* env, jbyteArray array, SecretText& buffer) {
+  std::size_t written = 0;
+  const ArgumentCopy copy = copyInArgument(env, array, buffer.bytes, &written);
+  buffer.wrote(written);
+  return copy == ArgumentCopy::kCopied;
 }
 
 // Joins the texts with one blank between neighbours; false when they do not fit.
 template <std::size_t N>
-bool joinWithBlanks(char (&result)[N], std::initializer_list<const char*> texts) {
-  BoundedText joined(result, N);
+bool joinWithBlanks(SecretBuffer<N>& result, std::initializer_list<const SecretText*> texts) {
+  std::size_t length = 0;
+  bool fits = true;
   bool first = true;
-  for (const char* text : texts) {
-    if (!first && !joined.append(" ")) return false;
-    if (!joined.append(text)) return false;
+  for (const SecretText* text : texts) {
+    const std::size_t size = strnlen(text->bytes, sizeof text->bytes);
+    const std::size_t separator = first ? 0 : 1;
     first = false;
+    if (separator + size >= N - length) {
+      fits = false;
+      break;
+    }
+    if (separator != 0) result.bytes[length] = ' ';
+    std::memcpy(result.bytes + length + separator, text->bytes, size);
+    length += separator + size;
   }
-  return true;
+  result.bytes[length] = '\0';
+  result.wrote(length + 1);
+  return fits;
 }
 
 }  // namespace
@@ -40,13 +53,14 @@ Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, 
   SecretText input;
   SecretBuffer<encodedLength(kTextBufferSize - 1) + 1> encoded;
   try {
-    if (!copied(env, bits, input.bytes)) return nullptr;
+    if (!copied(env, bits, input)) return nullptr;
     const auto length = static_cast<int>(strnlen(input.bytes, sizeof input.bytes));
     runOnLoginCipher([&](LoginCipher& cipher) {
       cipher.encode64(encoded.bytes, sizeof encoded.bytes,
                       reinterpret_cast<const unsigned char*>(input.bytes), length);
       return 1;
     });
+    encoded.wroteText();
     if (encoded.bytes[0] == '\0') return nullptr;
     result = makeResultArray(env, encoded.bytes);
   } catch (...) {
@@ -60,12 +74,14 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encry
   SecretText text, cipherText, privateBlob;
   SecretBuffer<2048> joined;
   try {
-    if (!copied(env, password, text.bytes)) return nullptr;
+    if (!copied(env, password, text)) return nullptr;
     const int status = runOnLoginCipher([&](LoginCipher& cipher) {
       return cipher.encryptPassword(text.bytes, cipherText.bytes, privateBlob.bytes);
     });
+    cipherText.wroteText();
+    privateBlob.wroteText();
     if (status <= 0) return nullptr;
-    if (!joinWithBlanks(joined.bytes, {cipherText.bytes, privateBlob.bytes})) return nullptr;
+    if (!joinWithBlanks(joined, {&cipherText, &privateBlob})) return nullptr;
     result = makeResultArray(env, joined.bytes);
   } catch (...) {
   }
@@ -78,16 +94,16 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encry
   SecretText firstText, secondText, firstCipherText, secondCipherText, privateBlob;
   SecretBuffer<4096> joined;
   try {
-    if (!copied(env, first, firstText.bytes) || !copied(env, second, secondText.bytes)) {
-      return nullptr;
-    }
+    if (!copied(env, first, firstText) || !copied(env, second, secondText)) return nullptr;
     const int status = runOnLoginCipher([&](LoginCipher& cipher) {
       return cipher.encryptMacPair(firstText.bytes, secondText.bytes, firstCipherText.bytes,
                                    secondCipherText.bytes, privateBlob.bytes);
     });
+    firstCipherText.wroteText();
+    secondCipherText.wroteText();
+    privateBlob.wroteText();
     if (status <= 0) return nullptr;
-    if (!joinWithBlanks(joined.bytes,
-                        {firstCipherText.bytes, secondCipherText.bytes, privateBlob.bytes})) {
+    if (!joinWithBlanks(joined, {&firstCipherText, &secondCipherText, &privateBlob})) {
       return nullptr;
     }
     result = makeResultArray(env, joined.bytes);
@@ -101,14 +117,15 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encod
   jbyteArray result = nullptr;
   SecretText cipherTextIn, privateBlob, publicBlob, out;
   try {
-    if (!copied(env, cipherText, cipherTextIn.bytes) ||
-        !copied(env, privateKey, privateBlob.bytes) || !copied(env, publicKey, publicBlob.bytes)) {
+    if (!copied(env, cipherText, cipherTextIn) || !copied(env, privateKey, privateBlob) ||
+        !copied(env, publicKey, publicBlob)) {
       return nullptr;
     }
     const int status = runOnLoginCipher([&](LoginCipher& cipher) {
       return cipher.reencodePassword(cipherTextIn.bytes, privateBlob.bytes, publicBlob.bytes,
                                      out.bytes);
     });
+    out.wroteText();
     if (status <= 0) return nullptr;
     // An empty cipher text (a rejected public key) still gives an array, of length 0.
     result = makeResultArray(env, out.bytes);
@@ -122,8 +139,8 @@ JNIEXPORT jboolean JNICALL Java_com_tovarek_halvessa_common_LoginControl_isValid
   jboolean result = JNI_FALSE;
   SecretText textIn, cipherTextIn, privateBlob;
   try {
-    if (!copied(env, text, textIn.bytes) || !copied(env, cipherText, cipherTextIn.bytes) ||
-        !copied(env, privateKey, privateBlob.bytes)) {
+    if (!copied(env, text, textIn) || !copied(env, cipherText, cipherTextIn) ||
+        !copied(env, privateKey, privateBlob)) {
       return JNI_FALSE;
     }
     const int status = runOnLoginCipher([&](LoginCipher& cipher) {
@@ -140,12 +157,11 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encod
   jbyteArray result = nullptr;
   SecretText plainText, publicBlob, cipherText;
   try {
-    if (!copied(env, text, plainText.bytes) || !copied(env, publicKey, publicBlob.bytes)) {
-      return nullptr;
-    }
+    if (!copied(env, text, plainText) || !copied(env, publicKey, publicBlob)) return nullptr;
     const int status = runOnLoginCipher([&](LoginCipher& cipher) {
       return cipher.encryptWithPublicBlob(publicBlob.bytes, plainText.bytes, cipherText.bytes);
     });
+    cipherText.wroteText();
     if (status <= 0) return nullptr;
     result = makeResultArray(env, cipherText.bytes);
   } catch (...) {

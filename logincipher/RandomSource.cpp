@@ -1,7 +1,8 @@
 #include "logincipher/RandomSource.h"
 
+#include <openssl/crypto.h>
+
 #include <cerrno>
-#include <cstddef>
 
 #if defined(_WIN32)
 // clang-format off
@@ -43,12 +44,43 @@ constexpr int kMaxAttempts = 32;
 
 }  // namespace
 
-unsigned drawPrimeIndex() {
+PrimeIndexSource::PrimeIndexSource(std::size_t expectedDraws)
+    : expectedDraws_(expectedDraws == 0                 ? 1
+                     : expectedDraws > kMaxDrawsPerRead ? kMaxDrawsPerRead
+                                                        : expectedDraws) {}
+
+PrimeIndexSource::~PrimeIndexSource() {
+  OPENSSL_cleanse(bytes_, size_);
+}
+
+bool PrimeIndexSource::refill(std::size_t draws) {
+  OPENSSL_cleanse(bytes_, size_);
+  size_ = 0;
+  position_ = 0;
+  if (failed_ || !fillRandom(bytes_, draws * kBytesPerDraw)) {
+    failed_ = true;
+    return false;
+  }
+  size_ = draws * kBytesPerDraw;
+  return true;
+}
+
+unsigned PrimeIndexSource::draw() {
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    unsigned char bytes[2] = {};
-    if (!fillRandom(bytes, sizeof bytes)) return kNoPrimeIndex;
-    const unsigned value = (unsigned{bytes[0]} << 8) | bytes[1];
+    if (size_ - position_ < kBytesPerDraw) {
+      // The first read covers the expected draws; a later one, rare, a full batch.
+      if (!refill(size_ == 0 && position_ == 0 ? expectedDraws_ : kMaxDrawsPerRead)) {
+        return kNoPrimeIndex;
+      }
+    }
+    const unsigned value = (unsigned{bytes_[position_]} << 8) | bytes_[position_ + 1];
+    position_ += kBytesPerDraw;
     if (value < kUniformLimit) return value % kTableSize;
   }
   return kNoPrimeIndex;
+}
+
+unsigned drawPrimeIndex() {
+  PrimeIndexSource source(1);
+  return source.draw();
 }

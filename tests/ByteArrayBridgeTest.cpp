@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,23 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-TEST(CopyInArgument, CopiesLengthThenElementsThenReleasesWithAbort) {
+TEST(CopyInArgument, CopiesLengthThenTheWholeRegionIntoTheBuffer) {
   FakeJni jni;
   jbyteArray array = jni.array("secret");
-  TextBuffer buffer = {};
-  EXPECT_EQ(copyInArgument(jni.env(), array, buffer), ArgumentCopy::kCopied);
+  TextBuffer buffer;
+  std::memset(buffer, '#', sizeof buffer);
+  std::size_t written = 0;
+  EXPECT_EQ(copyInArgument(jni.env(), array, buffer, &written), ArgumentCopy::kCopied);
   EXPECT_STREQ(buffer, "secret");
-  EXPECT_EQ(jni.functionNames(),
-            (Names{"GetArrayLength", "GetByteArrayElements", "ReleaseByteArrayElements"}));
-  EXPECT_EQ(jni.calls()[2].mode, JNI_ABORT);
-  EXPECT_EQ(jni.calls()[2].array, array);
+  EXPECT_EQ(written, 7u);
+  // Only the text and its terminator are written: the rest of the buffer is not touched.
+  EXPECT_EQ(buffer[7], '#');
+  EXPECT_EQ(buffer[kTextBufferSize - 1], '#');
+  EXPECT_EQ(jni.functionNames(), (Names{"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck"}));
+  EXPECT_EQ(jni.calls()[0].array, array);
+  EXPECT_EQ(jni.calls()[1].array, array);
+  EXPECT_EQ(jni.calls()[1].start, 0);
+  EXPECT_EQ(jni.calls()[1].length, 6);
   EXPECT_EQ(jni.outstandingElements(), 0);
   EXPECT_EQ(jni.bytesOf(array), "secret");
 }
@@ -38,8 +46,12 @@ TEST(CopyInArgument, TextsAtTheEdges) {
   for (const auto& c : cases) {
     FakeJni jni;
     TextBuffer buffer = {};
-    ASSERT_EQ(copyInArgument(jni.env(), jni.array(c.bytes), buffer), ArgumentCopy::kCopied)
-        << c.name;
+    jbyteArray array = jni.array(c.bytes);
+    std::size_t written = 0;
+    ASSERT_EQ(copyInArgument(jni.env(), array, buffer, &written), ArgumentCopy::kCopied) << c.name;
+    EXPECT_EQ(written, c.bytes.size() + 1) << c.name;
+    EXPECT_EQ(jni.calls()[1].length, static_cast<jsize>(c.bytes.size())) << c.name;
+    EXPECT_EQ(jni.bytesOf(array), c.bytes) << c.name;
     EXPECT_EQ(std::string(buffer), c.text) << c.name;
     EXPECT_EQ(buffer[kTextBufferSize - 1], '\0') << c.name;
     EXPECT_EQ(jni.outstandingElements(), 0) << c.name;
@@ -61,7 +73,8 @@ TEST(CopyInArgument, RefusalsCopyNothing) {
   failing.failElements = true;
   EXPECT_EQ(copyInArgument(failing.env(), failing.array("abc"), buffer),
             ArgumentCopy::kUnavailable);
-  EXPECT_EQ(failing.functionNames(), (Names{"GetArrayLength", "GetByteArrayElements"}));
+  EXPECT_EQ(failing.functionNames(),
+            (Names{"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck"}));
   EXPECT_EQ(buffer[0], '\0');
 }
 

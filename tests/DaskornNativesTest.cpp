@@ -130,8 +130,8 @@ TEST_F(DaskornNatives, ResultIsAFreshArrayOfFourBytes) {
       Java_com_tovarek_util_WinFileUtil_winFileAttribute(jni.env(), nullptr, argument);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(jni.bytesOf(result), "1000");
-  const std::vector<std::string> expected = {"GetArrayLength", "GetByteArrayElements",
-                                             "ReleaseByteArrayElements", "NewByteArray",
+  const std::vector<std::string> expected = {"GetArrayLength", "GetByteArrayRegion",
+                                             "ExceptionCheck", "NewByteArray",
                                              "SetByteArrayRegion"};
   EXPECT_EQ(jni.functionNames(), expected);
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/FakeJni.h"
 #include "tests/KeyPairHelpers.h"
@@ -50,10 +52,17 @@ TEST(EncodeRsa, CopiesTheTextFirstAndEachArgumentWhole) {
     order.push_back(call.array);
     functions.push_back(call.function);
   }
-  EXPECT_EQ(order, (std::vector<jbyteArray>{text, text, text, publicKey, publicKey, publicKey}));
-  EXPECT_EQ(functions, (std::vector<std::string>{
-                           "GetArrayLength", "GetByteArrayElements", "ReleaseByteArrayElements",
-                           "GetArrayLength", "GetByteArrayElements", "ReleaseByteArrayElements"}));
+  EXPECT_EQ(order, (std::vector<jbyteArray>{text, text, nullptr, publicKey, publicKey, nullptr}));
+  EXPECT_EQ(functions,
+            (std::vector<std::string>{"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck",
+                                      "GetArrayLength", "GetByteArrayRegion", "ExceptionCheck"}));
+  // Each argument is copied whole, from its start.
+  std::vector<std::pair<jsize, jsize>> regions;
+  for (const auto& call : jni.calls()) {
+    if (call.function == "GetByteArrayRegion") regions.emplace_back(call.start, call.length);
+  }
+  EXPECT_EQ(regions, (std::vector<std::pair<jsize, jsize>>{
+                         {0, 3}, {0, static_cast<jsize>(blobOf(kDecodedBlob).size())}}));
 }
 
 TEST(EncodeRsa, UnderAGeneratedKeyPair) {

@@ -19,6 +19,8 @@ FakeJni::FakeJni() {
   table_.GetArrayLength = &getArrayLength;
   table_.GetByteArrayElements = &getByteArrayElements;
   table_.ReleaseByteArrayElements = &releaseByteArrayElements;
+  table_.GetByteArrayRegion = &getByteArrayRegion;
+  table_.ExceptionCheck = &exceptionCheck;
   table_.NewByteArray = &newByteArray;
   table_.SetByteArrayRegion = &setByteArrayRegion;
   holder_.env.functions = &table_;
@@ -102,6 +104,30 @@ jbyte* JNICALL FakeJni::getByteArrayElements(JNIEnv* env, jbyteArray array, jboo
   std::lock_guard<std::mutex> lock(self.mutex_);
   ++self.outstanding_;
   return copy;
+}
+
+void JNICALL FakeJni::getByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsize length,
+                                         jbyte* bytes) {
+  FakeJni& self = of(env);
+  self.record({"GetByteArrayRegion", array, 0, start, length});
+  const auto& source = self.arrayOf(array).bytes;
+  if (start < 0 || length < 0 ||
+      static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > source.size()) {
+    contractBroken("GetByteArrayRegion outside the array");
+  }
+  if (self.failElements) {
+    std::lock_guard<std::mutex> lock(self.mutex_);
+    self.exceptionPending_ = true;
+    return;
+  }
+  if (length > 0) std::memcpy(bytes, source.data() + start, static_cast<std::size_t>(length));
+}
+
+jboolean JNICALL FakeJni::exceptionCheck(JNIEnv* env) {
+  FakeJni& self = of(env);
+  self.record({"ExceptionCheck", nullptr, 0, 0, 0});
+  std::lock_guard<std::mutex> lock(self.mutex_);
+  return self.exceptionPending_ ? JNI_TRUE : JNI_FALSE;
 }
 
 void JNICALL FakeJni::releaseByteArrayElements(JNIEnv* env, jbyteArray array, jbyte* elements,

@@ -9,18 +9,19 @@
 #include <string_view>
 #include <vector>
 
-// A JNIEnv of the tests' own. Only the five byte-array functions the bridge may use are filled
-// in; any other JNI call reaches a null slot and crashes the test. Every call is recorded, and
-// GetByteArrayElements hands out a fresh heap copy, so an element buffer that is never released
-// shows up as a leak and one released with a mode other than JNI_ABORT is counted.
+// A JNIEnv of the tests' own. Only the byte-array functions a bridge may use and ExceptionCheck
+// are filled in; any other JNI call reaches a null slot and crashes the test. Every call is
+// recorded. GetByteArrayRegion and SetByteArrayRegion outside the array stop the test (a VM would
+// throw). GetByteArrayElements hands out a fresh heap copy, so an element buffer that is never
+// released shows up as a leak and one released with a mode other than JNI_ABORT is counted.
 class FakeJni {
  public:
   struct Call {
     std::string function;
     jbyteArray array = nullptr;
     jint mode = 0;     // ReleaseByteArrayElements
-    jsize start = 0;   // SetByteArrayRegion
-    jsize length = 0;  // NewByteArray, SetByteArrayRegion, GetArrayLength (its answer)
+    jsize start = 0;   // GetByteArrayRegion, SetByteArrayRegion
+    jsize length = 0;  // NewByteArray, Get/SetByteArrayRegion, GetArrayLength (its answer)
   };
 
   FakeJni();
@@ -36,7 +37,9 @@ class FakeJni {
   std::string bytesOf(jbyteArray array) const;
 
   // Failure injection.
-  bool failElements = false;  // GetByteArrayElements returns null
+  // The VM fails to hand out the elements: GetByteArrayElements returns null, and
+  // GetByteArrayRegion copies nothing and leaves an exception pending.
+  bool failElements = false;
   bool failNewArray = false;  // NewByteArray returns null
 
   std::vector<Call> calls() const;
@@ -63,6 +66,9 @@ class FakeJni {
 
   static jsize JNICALL getArrayLength(JNIEnv* env, jarray array);
   static jbyte* JNICALL getByteArrayElements(JNIEnv* env, jbyteArray array, jboolean* isCopy);
+  static void JNICALL getByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsize length,
+                                         jbyte* bytes);
+  static jboolean JNICALL exceptionCheck(JNIEnv* env);
   static void JNICALL releaseByteArrayElements(JNIEnv* env, jbyteArray array, jbyte* elements,
                                                jint mode);
   static jbyteArray JNICALL newByteArray(JNIEnv* env, jsize length);
@@ -76,4 +82,5 @@ class FakeJni {
   std::vector<jbyteArray> newArrays_;
   std::vector<Call> calls_;
   int outstanding_ = 0;
+  bool exceptionPending_ = false;
 };

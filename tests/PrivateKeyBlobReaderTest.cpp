@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "logincipher/PrivateKeyBlobReader.h"
+#include "logincipher/KeyBlobs.h"
 
 namespace {
 

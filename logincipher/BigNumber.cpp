@@ -1,0 +1,42 @@
+#include "logincipher/BigNumber.h"
+
+#include "logincipher/DecimalDigits.h"
+#include "logincipher/SecretBuffer.h"
+
+MontgomeryContext montgomeryContextOf(const BIGNUM* modulus, BN_CTX* context) {
+  if (!BN_is_odd(modulus)) return nullptr;
+  MontgomeryContext montgomery(BN_MONT_CTX_new());
+  if (montgomery && BN_MONT_CTX_set(montgomery.get(), modulus, context) != 1) montgomery.reset();
+  return montgomery;
+}
+
+void modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent, const BIGNUM* modulus,
+                  BN_CTX* context, BN_MONT_CTX* montgomery) {
+  BN_zero(result);
+  int status = 0;
+  if (montgomery == nullptr) {
+    status = BN_mod_exp(result, base, exponent, modulus, context);
+  } else if (!BN_is_negative(base) && !BN_is_zero(base) && BN_num_bits(base) <= BN_BITS2) {
+    // BN_mod_exp takes the one-word exponentiation for a base of one word.
+    status =
+        BN_mod_exp_mont_word(result, BN_get_word(base), exponent, modulus, context, montgomery);
+  } else {
+    status = BN_mod_exp_mont(result, base, exponent, modulus, context, montgomery);
+  }
+  if (status != 1) BN_zero(result);
+}
+
+std::size_t writeDecimalOf(const BIGNUM* number, char* out, std::size_t capacity) {
+  SecretBuffer<kTextBufferSize> bytes;
+  const int count = BN_num_bytes(number);
+  if (count < 0 || count >= static_cast<int>(kTextBufferSize) || capacity == 0) return 0;
+  const auto size = static_cast<std::size_t>(count);
+  if (BN_bn2bin(number, reinterpret_cast<unsigned char*>(bytes.bytes)) != count) return 0;
+  bytes.wrote(size);
+  const bool negative = BN_is_negative(number) != 0;
+  std::size_t start = 0;
+  if (negative) out[start++] = '-';
+  const std::size_t digits = bytesToDecimal(reinterpret_cast<const unsigned char*>(bytes.bytes),
+                                            size, out + start, capacity - start);
+  return digits == 0 ? 0 : start + digits;
+}

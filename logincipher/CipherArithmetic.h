@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bridge/TextBuffer.h"
+#include "logincipher/LoginCipher.h"
+
+// How the chunked cipher computes its numbers. The operations of LoginCipher always take
+// kExactWhereItFits; the other two exist so that tests and the differential fuzzer can run the
+// same texts through the number library and compare.
+enum class CipherArithmetic {
+  // 64-bit integers where they are exact (e or d and n plain digit texts of at most 19 digits,
+  // 2 <= n < 2^32, every token of a cipher text digits only); the number library otherwise.
+  kExactWhereItFits,
+  // The number library only, with one BN_CTX and, for an odd modulus, one BN_MONT_CTX per call.
+  kBigNumber,
+  // The number library only, with BN_mod_exp setting up each exponentiation on its own.
+  kBigNumberEachExponentiation,
+};
+
+int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
+                               const char* publicBlob, const char* plainText, TextBuffer& out);
+
+int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher, const char* dText,
+                               const char* nText, const char* cipherText, TextBuffer& out);

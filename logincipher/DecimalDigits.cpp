@@ -1,0 +1,150 @@
+#include "logincipher/DecimalDigits.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kBillion = 1000000000u;
+// The most digits the conversions accept, and the 32-bit limbs that numbers of that size need:
+// 1,023 bytes give 2,464 digits, 275 limbs in base 10^9; 1,023 digits give 107 limbs in base 2^32.
+constexpr std::size_t kMaxBytes = 1023;
+constexpr std::size_t kMaxDecimalLimbs = 280;
+constexpr std::size_t kMaxDigitCount = 1023;
+constexpr std::size_t kMaxBinaryLimbs = 110;
+
+// Limbs that hold part of a secret number: wiped as far as they were used.
+template <std::size_t N>
+struct Limbs {
+  std::uint32_t value[N];
+  std::size_t used = 0;
+  Limbs() = default;
+  Limbs(const Limbs&) = delete;
+  Limbs& operator=(const Limbs&) = delete;
+  ~Limbs() { OPENSSL_cleanse(value, used * sizeof value[0]); }
+};
+
+// limbs = limbs * factor + carry in base `base`, growing by as many limbs as the carry needs.
+template <std::size_t N>
+void multiplyAdd(Limbs<N>& limbs, std::uint64_t factor, std::uint64_t carry, std::uint64_t base) {
+  for (std::size_t i = 0; i < limbs.used; ++i) {
+    const std::uint64_t x = limbs.value[i] * factor + carry;
+    limbs.value[i] = static_cast<std::uint32_t>(x % base);
+    carry = x / base;
+  }
+  while (carry != 0 && limbs.used < N) {
+    limbs.value[limbs.used++] = static_cast<std::uint32_t>(carry % base);
+    carry /= base;
+  }
+}
+
+}  // namespace
+
+std::size_t writeDecimal(std::uint64_t value, char* out) {
+  // Two digits at a time from the end, into a scratch area, then moved to the front of `out`.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char scratch[kMaxDigits64];
+  char* p = scratch + sizeof scratch;
+  while (value >= 100) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    p -= 2;
+    p[0] = kPairs[pair];
+    p[1] = kPairs[pair + 1];
+  }
+  if (value >= 10) {
+    p -= 2;
+    p[0] = kPairs[value * 2];
+    p[1] = kPairs[value * 2 + 1];
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
+  const auto count = static_cast<std::size_t>(scratch + sizeof scratch - p);
+  std::memcpy(out, p, count);
+  return count;
+}
+
+bool readPlainDecimal(const char* text, std::uint64_t& value) {
+  std::uint64_t result = 0;
+  std::size_t count = 0;
+  for (; text[count] >= '0' && text[count] <= '9'; ++count) {
+    if (count == 19) return false;
+    result = result * 10 + static_cast<std::uint64_t>(text[count] - '0');
+  }
+  if (count == 0 || text[count] != '\0') return false;
+  value = result;
+  return true;
+}
+
+std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* out,
+                           std::size_t capacity) {
+  if (count > kMaxBytes || capacity == 0) return 0;
+  // Base 10^9, least significant limb first, fed four bytes at a time: a limb times 2^32 plus the
+  // carry stays below 2^64.
+  Limbs<kMaxDecimalLimbs> limbs;
+  std::size_t position = 0;
+  const std::size_t head = count % 4;
+  while (position < count) {
+    const std::size_t take = position == 0 && head != 0 ? head : 4;
+    std::uint64_t group = 0;
+    for (std::size_t i = 0; i < take; ++i) group = (group << 8) | bytes[position + i];
+    position += take;
+    multiplyAdd(limbs, std::uint64_t{1} << (8 * take), group, kBillion);
+  }
+  if (limbs.used == 0) {
+    out[0] = '0';
+    return 1;
+  }
+  char top[kMaxDigits64];
+  const std::size_t topDigits = writeDecimal(limbs.value[limbs.used - 1], top);
+  const std::size_t digits = topDigits + 9 * (limbs.used - 1);
+  if (digits > capacity) {
+    OPENSSL_cleanse(top, sizeof top);
+    return 0;
+  }
+  std::memcpy(out, top, topDigits);
+  OPENSSL_cleanse(top, sizeof top);
+  char* p = out + topDigits;
+  for (std::size_t i = limbs.used - 1; i-- > 0;) {
+    std::uint32_t limb = limbs.value[i];
+    for (std::size_t k = 9; k-- > 0;) {
+      p[k] = static_cast<char>('0' + limb % 10);
+      limb /= 10;
+    }
+    p += 9;
+  }
+  return digits;
+}
+
+int decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
+                   std::size_t capacity) {
+  if (count > kMaxDigitCount) return -1;
+  // Base 2^32, least significant limb first, fed up to nine digits at a time.
+  Limbs<kMaxBinaryLimbs> limbs;
+  std::size_t position = 0;
+  while (position < count) {
+    const std::size_t take = count - position < 9 ? count - position : 9;
+    std::uint64_t group = 0;
+    std::uint64_t factor = 1;
+    for (std::size_t i = 0; i < take; ++i) {
+      group = group * 10 + static_cast<std::uint64_t>(digits[position + i] - '0');
+      factor *= 10;
+    }
+    position += take;
+    multiplyAdd(limbs, factor, group, std::uint64_t{1} << 32);
+  }
+  std::size_t byteCount = limbs.used * 4;
+  if (limbs.used != 0) {
+    for (std::uint32_t top = limbs.value[limbs.used - 1]; (top >> 24) == 0; top <<= 8) --byteCount;
+  }
+  if (byteCount > capacity) return -1;
+  for (std::size_t i = 0; i < byteCount; ++i) {
+    const std::size_t fromEnd = byteCount - 1 - i;
+    out[i] = static_cast<unsigned char>(limbs.value[fromEnd / 4] >> (8 * (fromEnd % 4)));
+  }
+  return static_cast<int>(byteCount);
+}
