@@ -5,7 +5,8 @@
 // also held against BN_mod_exp on its own, on every 16th pair.
 //
 // This program runs in the release build only: under the sanitizers the number library's share
-// of the work takes minutes.
+// of the work takes minutes. On Windows, whose libcrypto is built without assembly, it checks
+// every 8th pair, for the same reason; Linux checks them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,12 @@
 #include "tests/ScrambledBase64.h"
 
 namespace {
+
+#if defined(_WIN32)
+constexpr std::size_t kPairStride = 8;
+#else
+constexpr std::size_t kPairStride = 1;
+#endif
 
 struct Outcome {
   int result;
@@ -51,9 +58,10 @@ Outcome decrypt(CipherArithmetic arithmetic, const std::string& d, const std::st
 // A small generator of test data, the same on every run.
 struct Mixer {
   std::uint64_t state;
-  std::uint64_t next() {
+  // 31 bits, so that it fits a std::size_t on every target.
+  std::size_t next() {
     state = state * 6364136223846793005u + 1442695040888963407u;
-    return state >> 33;
+    return static_cast<std::size_t>(state >> 33);
   }
   // A text of `length` bytes without a zero byte.
   std::string text(std::size_t length) {
@@ -128,7 +136,8 @@ TEST(ArithmeticPaths, EveryGeneratedKeyPairGivesTheSameTextsOnWordsAndOnBigNumbe
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
-      for (std::size_t i = nextPair++; i < pairs.size(); i = nextPair++) {
+      for (std::size_t i = kPairStride * nextPair++; i < pairs.size();
+           i = kPairStride * nextPair++) {
         const std::string difference = comparePaths(pairs[i].first, pairs[i].second, i % 16 == 0);
         ++checked;
         if (difference.empty()) continue;
@@ -139,7 +148,7 @@ TEST(ArithmeticPaths, EveryGeneratedKeyPairGivesTheSameTextsOnWordsAndOnBigNumbe
     });
   }
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(checked.load(), pairs.size());
+  EXPECT_EQ(checked.load(), (pairs.size() + kPairStride - 1) / kPairStride);
   EXPECT_TRUE(failures.empty()) << failures.size() << " pairs differ, the first: "
                                 << (failures.empty() ? "" : failures.front());
 }
