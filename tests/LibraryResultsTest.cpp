@@ -12,6 +12,7 @@
 
 #include "tests/FakeJni.h"
 #include "tests/LoadedLibrary.h"
+#include "tests/ResultFields.h"
 
 namespace {
 
@@ -112,18 +113,6 @@ class TolvaneLibrary : public ::testing::Test {
 
 LoadedLibrary* TolvaneLibrary::library_ = nullptr;
 Natives TolvaneLibrary::natives_ = {};
-
-std::vector<std::string> fieldsOf(const std::string& joined) {
-  std::vector<std::string> fields(1);
-  for (char c : joined) {
-    if (c == ' ') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
 
 std::string repeated(const std::string& text, int times) {
   std::string result;

@@ -48,18 +48,6 @@ bool LoginControlCalls::isValidateMac(const std::string& text, const std::string
          JNI_TRUE;
 }
 
-std::vector<std::string> fieldsOf(const std::string& joined) {
-  std::vector<std::string> fields(1);
-  for (char c : joined) {
-    if (c == ' ') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 std::string publicBlobOf(const std::string& privateBlob) {
   const std::string plain = decode(privateBlob).bytes;
   const auto dLength = static_cast<std::size_t>(std::atoi(plain.substr(0, 2).c_str()));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/FakeJni.h"
+#include "tests/ResultFields.h"
 
 // Calls the LoginControl natives through a FakeJni with texts, and reads their results back.
 // A null result is std::nullopt.
@@ -24,9 +25,6 @@ struct LoginControlCalls {
  private:
   std::optional<std::string> read(jbyteArray result) const;
 };
-
-// The fields of a result text, split at its blanks.
-std::vector<std::string> fieldsOf(const std::string& joined);
 
 // The PublicKeyBlob of the key pair whose PrivateKeyBlob is given: n is factored, and e is found
 // again from (p - 1)(q - 1) as the key generator finds it.
