@@ -1,18 +1,24 @@
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "logincipher/Base64Alphabet.h"
 #include "logincipher/LoginCipher.h"
 
 namespace {
 
-// The 6-bit value of an alphabet character, or kNotInAlphabet.
-unsigned char sextetOf(unsigned char c) {
-  return isSevenBit(c) != 0 ? kAlphabetIndex[c] : kNotInAlphabet;
-}
-
-bool isAlphabetCharacter(unsigned char c) {
-  return sextetOf(c) != kNotInAlphabet;
-}
+// The 6-bit value of every byte: its value for an alphabet character, kPadMark for the pad and
+// kNotInAlphabet for any other byte (also those above 127), so that one lookup classifies it.
+constexpr unsigned char kPadMark = 0xFE;
+static_assert(kPadMark != kNotInAlphabet && kPadMark > 63, "the pad mark is no 6-bit value");
+constexpr std::array<unsigned char, 256> kSextets = [] {
+  std::array<unsigned char, 256> sextets{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    sextets[c] = c < kAlphabetIndex.size() ? kAlphabetIndex[c] : kNotInAlphabet;
+  }
+  sextets[static_cast<unsigned char>(kPad)] = kPadMark;
+  return sextets;
+}();
 
 char alphabetAt(unsigned value) {
   return kAlphabet[value & 63u];
@@ -30,10 +36,24 @@ constexpr std::array<CharacterPair, 4096> kPairs = [] {
   return pairs;
 }();
 
-void writePair(char* out, unsigned value) {
-  const CharacterPair& pair = kPairs[value & 4095u];
-  out[0] = pair.first;
-  out[1] = pair.second;
+static_assert(sizeof(CharacterPair) == 2, "a character pair is two bytes, copied as one");
+
+void writePair(char* out, std::uint64_t value) {
+  std::memcpy(out, &kPairs[value & 4095u], sizeof(CharacterPair));
+}
+
+// The eight bytes at `in` as a big-endian number.
+std::uint64_t bigEndian64(const unsigned char* in) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t word;
+  std::memcpy(&word, in, sizeof word);
+  return __builtin_bswap64(word);
+#else
+  std::uint64_t word = 0;
+  for (std::size_t k = 0; k < 8; ++k) word = (word << 8) | in[k];
+  return word;
+#endif
 }
 
 }  // namespace
@@ -51,6 +71,15 @@ void LoginCipher::encode64(char* out, std::size_t outSize, const unsigned char* 
   }
   char* p = out;
   std::size_t i = 0;
+  // Two groups of three bytes at a time, read as one word while eight bytes remain: four pairs.
+  for (; i + 8 <= count; i += 6) {
+    const std::uint64_t groups = bigEndian64(in + i) >> 16;
+    writePair(p, groups >> 36);
+    writePair(p + 2, groups >> 24);
+    writePair(p + 4, groups >> 12);
+    writePair(p + 6, groups);
+    p += 8;
+  }
   for (; i + 3 <= count; i += 3) {
     const unsigned group = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8) | in[i + 2];
     writePair(p, group >> 12);
@@ -87,29 +116,33 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
 
   std::size_t count = 0;
   for (;;) {
-    // Checked in order, so a terminating zero inside the group stops the reading there.
-    if (!isAlphabetCharacter(p[0]) || !isAlphabetCharacter(p[1])) return -1;
-    if (p[2] != kPad && !isAlphabetCharacter(p[2])) return -1;
-    if (p[3] != kPad && !isAlphabetCharacter(p[3])) return -1;
+    // Read in order, each byte only when the ones before it are no terminating zero, so the
+    // reading stops at the text's end.
+    const unsigned s0 = kSextets[p[0]];
+    if (s0 > 63) return -1;
+    const unsigned s1 = kSextets[p[1]];
+    if (s1 > 63) return -1;
+    const unsigned s2 = kSextets[p[2]];
+    if (s2 == kNotInAlphabet) return -1;
+    const unsigned s3 = kSextets[p[3]];
+    if (s3 == kNotInAlphabet) return -1;
 
-    const bool oneByte = p[2] == kPad;
-    const bool twoBytes = !oneByte && p[3] == kPad;
+    const bool oneByte = s2 == kPadMark;
+    const bool twoBytes = !oneByte && s3 == kPadMark;
     const std::size_t bytes = oneByte ? 1 : twoBytes ? 2 : 3;
     written = count;
     if (capacity - count < bytes) return -1;
 
-    const unsigned s0 = sextetOf(p[0]), s1 = sextetOf(p[1]);
-    out[count++] = static_cast<unsigned char>((s0 << 2) | (s1 >> 4));
-    if (!oneByte) {
-      const unsigned s2 = sextetOf(p[2]);
-      out[count++] = static_cast<unsigned char>(((s1 << 4) & 255u) | (s2 >> 2));
-      if (!twoBytes) {
-        const unsigned s3 = sextetOf(p[3]);
-        out[count++] = static_cast<unsigned char>(((s2 << 6) & 255u) | s3);
-      }
+    out[count] = static_cast<unsigned char>((s0 << 2) | (s1 >> 4));
+    if (bytes == 3) {
+      out[count + 1] = static_cast<unsigned char>(((s1 << 4) & 255u) | (s2 >> 2));
+      out[count + 2] = static_cast<unsigned char>(((s2 << 6) & 255u) | s3);
+    } else if (bytes == 2) {
+      out[count + 1] = static_cast<unsigned char>(((s1 << 4) & 255u) | (s2 >> 2));
     }
+    count += bytes;
 
-    const bool endedByPad = p[3] == kPad;
+    const bool endedByPad = s3 == kPadMark;
     p += 4;
     written = count;
     if (*p == '\0' || *p == '\r' || endedByPad) return static_cast<int>(count);

@@ -176,9 +176,18 @@ bool decryptOnWords(TokenReader tokens, std::uint64_t d, std::uint64_t n,
   const WordModulus modulus(n);
   SecretArray<std::uint64_t, kMaxTokens> values;
   while (!tokens.done()) {
+    // A residue below 2^32 followed by nine more digits stays below 2^62: one reduction per nine
+    // digits gives the same residue as one per digit.
     std::uint64_t value = 0;
-    for (const char c : tokens.next()) value = modulus.reduce(value * 10 + std::uint64_t(c - '0'));
-    values.values[values.used++] = value;
+    std::size_t unreduced = 0;
+    for (const char c : tokens.next()) {
+      value = value * 10 + std::uint64_t(c - '0');
+      if (++unreduced == 9) {
+        value = modulus.reduce(value);
+        unreduced = 0;
+      }
+    }
+    values.values[values.used++] = modulus.reduce(value);
   }
   powerAll(values.values, values.used, d, modulus);
   for (std::size_t i = 0; i < values.used; ++i) {

@@ -1,9 +1,8 @@
 #include "logincipher/DecimalDigits.h"
 
-#include <openssl/crypto.h>
-
 #include <cstring>
 
+#include "logincipher/Wipe.h"
 namespace {
 
 constexpr std::uint32_t kBillion = 1000000000u;
@@ -22,7 +21,7 @@ struct Limbs {
   Limbs() = default;
   Limbs(const Limbs&) = delete;
   Limbs& operator=(const Limbs&) = delete;
-  ~Limbs() { OPENSSL_cleanse(value, used * sizeof value[0]); }
+  ~Limbs() { wipeBytes(value, used * sizeof value[0]); }
 };
 
 // limbs = limbs * factor + carry in base `base`, growing by as many limbs as the carry needs.
@@ -103,11 +102,11 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
   const std::size_t topDigits = writeDecimal(limbs.value[limbs.used - 1], top);
   const std::size_t digits = topDigits + 9 * (limbs.used - 1);
   if (digits > capacity) {
-    OPENSSL_cleanse(top, sizeof top);
+    wipeBytes(top, sizeof top);
     return 0;
   }
   std::memcpy(out, top, topDigits);
-  OPENSSL_cleanse(top, sizeof top);
+  wipeBytes(top, sizeof top);
   char* p = out + topDigits;
   for (std::size_t i = limbs.used - 1; i-- > 0;) {
     std::uint32_t limb = limbs.value[i];
