@@ -1,5 +1,6 @@
 #include "logincipher/DecimalDigits.h"
 
+#include <array>
 #include <cstring>
 
 #include "logincipher/Wipe.h"
@@ -41,29 +42,39 @@ void multiplyAdd(Limbs<N>& limbs, std::uint64_t factor, std::uint64_t carry, std
 }  // namespace
 
 std::size_t writeDecimal(std::uint64_t value, char* out) {
-  // Two digits at a time from the end, into a scratch area, then moved to the front of `out`.
+  // The number of digits first, then two digits at a time from the end, straight into `out`; on
+  // 32-bit values with 32-bit divisions by 100, which are cheaper.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char scratch[kMaxDigits64];
-  char* p = scratch + sizeof scratch;
-  while (value >= 100) {
+  static constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
+    std::array<std::uint64_t, kMaxDigits64> powers{};
+    std::uint64_t power = 1;
+    for (std::size_t i = 0; i < kMaxDigits64; ++i, power *= 10) powers[i] = power;
+    return powers;
+  }();
+  std::size_t count = 1;
+  while (count < kMaxDigits64 && value >= kPowersOfTen[count]) ++count;
+  char* p = out + count;
+  while (value > 0xFFFFFFFFu) {
     const auto pair = static_cast<std::size_t>(value % 100) * 2;
     value /= 100;
     p -= 2;
-    p[0] = kPairs[pair];
-    p[1] = kPairs[pair + 1];
+    std::memcpy(p, kPairs + pair, 2);
   }
-  if (value >= 10) {
+  auto small = static_cast<std::uint32_t>(value);
+  while (small >= 100) {
+    const std::size_t pair = std::size_t{small % 100} * 2;
+    small /= 100;
     p -= 2;
-    p[0] = kPairs[value * 2];
-    p[1] = kPairs[value * 2 + 1];
-  } else {
-    *--p = static_cast<char>('0' + value);
+    std::memcpy(p, kPairs + pair, 2);
   }
-  const auto count = static_cast<std::size_t>(scratch + sizeof scratch - p);
-  std::memcpy(out, p, count);
+  if (small >= 10) {
+    std::memcpy(p - 2, kPairs + std::size_t{small} * 2, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + small);
+  }
   return count;
 }
 
