@@ -248,6 +248,11 @@ int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   decoded[decodedLength] = '\0';
   PublicKeyFields key;
   if (!splitPublicKey(decoded, key)) return 0;
+  return encryptWithKeyTexts(arithmetic, cipher, key.e, key.n, plainText, out);
+}
+
+int encryptWithKeyTexts(CipherArithmetic arithmetic, LoginCipher& cipher, const char* eText,
+                        const char* nText, const char* plainText, TextBuffer& out) {
   const std::size_t plainLength = strnlen(plainText, kTextBufferSize);
   if (plainLength == kTextBufferSize) return 0;
 
@@ -264,9 +269,9 @@ int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   char joined[kPlainFormCapacity];
   PlainForm plainForm{joined, sizeof joined};
   std::uint64_t e = 0, n = 0;
-  if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(key.e, key.n, e, n)) {
+  if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(eText, nText, e, n)) {
     if (!encryptOnWords(chunks, e, n, plainForm)) return 0;
-  } else if (encryptOnBigNumbers(chunks, key.e, key.n, arithmetic, plainForm) <= 0) {
+  } else if (encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm) <= 0) {
     return 0;
   }
   cipher.encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),

@@ -39,23 +39,54 @@ void multiplyAdd(Limbs<N>& limbs, std::uint64_t factor, std::uint64_t carry, std
   }
 }
 
+// The two digits of every number below 100.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 10^i for i from 0 to 19.
+constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxDigits64> powers{};
+  std::uint64_t power = 1;
+  for (std::size_t i = 0; i < kMaxDigits64; ++i) {
+    powers[i] = power;
+    if (i + 1 < kMaxDigits64) power *= 10;
+  }
+  return powers;
+}();
+
+// The number of decimal digits of `value` (1 for zero).
+std::size_t decimalLength(std::uint64_t value) {
+#if defined(__GNUC__) || defined(__clang__)
+  // From the bit length: floor(bits * log10(2)) is the digit count or one less, which the power
+  // of ten decides.
+  const auto bits = static_cast<std::size_t>(64 - __builtin_clzll(value | 1u));
+  const std::size_t guess = (bits * 1233) >> 12;
+  return guess + (value >= kPowersOfTen[guess] || value == 0 ? 1 : 0);
+#else
+  std::size_t count = 1;
+  while (count < kMaxDigits64 && value >= kPowersOfTen[count]) ++count;
+  return count;
+#endif
+}
+
+// The nine decimal digits of a limb below 10^9, with its leading zeros.
+void writeNineDigits(std::uint32_t limb, char* out) {
+  out[0] = static_cast<char>('0' + limb / 100000000u);
+  std::uint32_t rest = limb % 100000000u;
+  for (std::size_t k = 9; k > 1; k -= 2) {
+    std::memcpy(out + k - 2, kPairs + std::size_t{rest % 100} * 2, 2);
+    rest /= 100;
+  }
+}
+
 }  // namespace
 
 std::size_t writeDecimal(std::uint64_t value, char* out) {
   // The number of digits first, then two digits at a time from the end, straight into `out`; on
   // 32-bit values with 32-bit divisions by 100, which are cheaper.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  static constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
-    std::array<std::uint64_t, kMaxDigits64> powers{};
-    std::uint64_t power = 1;
-    for (std::size_t i = 0; i < kMaxDigits64; ++i, power *= 10) powers[i] = power;
-    return powers;
-  }();
-  std::size_t count = 1;
-  while (count < kMaxDigits64 && value >= kPowersOfTen[count]) ++count;
+  const std::size_t count = decimalLength(value);
   char* p = out + count;
   while (value > 0xFFFFFFFFu) {
     const auto pair = static_cast<std::size_t>(value % 100) * 2;
@@ -120,11 +151,7 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
   wipeBytes(top, sizeof top);
   char* p = out + topDigits;
   for (std::size_t i = limbs.used - 1; i-- > 0;) {
-    std::uint32_t limb = limbs.value[i];
-    for (std::size_t k = 9; k-- > 0;) {
-      p[k] = static_cast<char>('0' + limb % 10);
-      limb /= 10;
-    }
+    writeNineDigits(limbs.value[i], p);
     p += 9;
   }
   return digits;
