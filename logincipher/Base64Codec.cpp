@@ -2,6 +2,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define NATIVES_ENCODE_SSSE3 1
+#include <immintrin.h>
+#else
+#define NATIVES_ENCODE_SSSE3 0
+#endif
+
 #include "logincipher/Base64Alphabet.h"
 #include "logincipher/LoginCipher.h"
 
@@ -42,10 +49,38 @@ void writePair(char* out, std::uint64_t value) {
   std::memcpy(out, &kPairs[value & 4095u], sizeof(CharacterPair));
 }
 
-// The eight bytes at `in` as a big-endian number.
-std::uint64_t bigEndian64(const unsigned char* in) {
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define NATIVES_LITTLE_ENDIAN 1
+#else
+#define NATIVES_LITTLE_ENDIAN 0
+#endif
+
+// The pair of a 12-bit value as the two bytes of a 16-bit number in memory order.
+std::uint64_t pairBytes(std::uint64_t value) {
+  std::uint16_t bytes;
+  std::memcpy(&bytes, &kPairs[value & 4095u], sizeof bytes);
+  return bytes;
+}
+
+// Writes the four pairs of the 48 low bits of `groups`, highest first: on a little-endian
+// processor as one 8-byte store.
+void writeFourPairs(char* out, std::uint64_t groups) {
+#if NATIVES_LITTLE_ENDIAN
+  const std::uint64_t characters = pairBytes(groups >> 36) | (pairBytes(groups >> 24) << 16) |
+                                   (pairBytes(groups >> 12) << 32) | (pairBytes(groups) << 48);
+  std::memcpy(out, &characters, sizeof characters);
+#else
+  writePair(out, groups >> 36);
+  writePair(out + 2, groups >> 24);
+  writePair(out + 4, groups >> 12);
+  writePair(out + 6, groups);
+#endif
+}
+
+// The eight bytes at `in` as a big-endian number.
+std::uint64_t bigEndian64(const unsigned char* in) {
+#if NATIVES_LITTLE_ENDIAN
   std::uint64_t word;
   std::memcpy(&word, in, sizeof word);
   return __builtin_bswap64(word);
@@ -55,6 +90,69 @@ std::uint64_t bigEndian64(const unsigned char* in) {
   return word;
 #endif
 }
+
+#undef NATIVES_LITTLE_ENDIAN
+
+#if NATIVES_ENCODE_SSSE3
+// The alphabet in four rows of sixteen, for byte shuffles that look up sixteen characters at once.
+alignas(16) constexpr char kAlphabetRows[4][16] = {
+    {kAlphabet[0], kAlphabet[1], kAlphabet[2], kAlphabet[3], kAlphabet[4], kAlphabet[5],
+     kAlphabet[6], kAlphabet[7], kAlphabet[8], kAlphabet[9], kAlphabet[10], kAlphabet[11],
+     kAlphabet[12], kAlphabet[13], kAlphabet[14], kAlphabet[15]},
+    {kAlphabet[16], kAlphabet[17], kAlphabet[18], kAlphabet[19], kAlphabet[20], kAlphabet[21],
+     kAlphabet[22], kAlphabet[23], kAlphabet[24], kAlphabet[25], kAlphabet[26], kAlphabet[27],
+     kAlphabet[28], kAlphabet[29], kAlphabet[30], kAlphabet[31]},
+    {kAlphabet[32], kAlphabet[33], kAlphabet[34], kAlphabet[35], kAlphabet[36], kAlphabet[37],
+     kAlphabet[38], kAlphabet[39], kAlphabet[40], kAlphabet[41], kAlphabet[42], kAlphabet[43],
+     kAlphabet[44], kAlphabet[45], kAlphabet[46], kAlphabet[47]},
+    {kAlphabet[48], kAlphabet[49], kAlphabet[50], kAlphabet[51], kAlphabet[52], kAlphabet[53],
+     kAlphabet[54], kAlphabet[55], kAlphabet[56], kAlphabet[57], kAlphabet[58], kAlphabet[59],
+     kAlphabet[60], kAlphabet[61], kAlphabet[62], kAlphabet[63]},
+};
+
+// Encodes the first `groups` * 3 bytes of `in` (while 16 bytes can be read: `groups` * 3 + 4 <=
+// the bytes available) into `groups` * 4 characters at `out`, four groups per step. The
+// processor must have SSSE3.
+__attribute__((target("ssse3"))) void encodeGroupsSsse3(char* out, const unsigned char* in,
+                                                        std::size_t steps) {
+  const __m128i row0 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[0]));
+  const __m128i row1 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[1]));
+  const __m128i row2 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[2]));
+  const __m128i row3 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[3]));
+  const __m128i lowNibble = _mm_set1_epi8(0x0F);
+  const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2), three = _mm_set1_epi8(3);
+  for (std::size_t step = 0; step < steps; ++step) {
+    // Twelve bytes, each group of three spread over four bytes, then its four 6-bit values
+    // moved into one byte each, in the order of the characters.
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12 * step));
+    bytes =
+        _mm_shuffle_epi8(bytes, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
+    const __m128i high = _mm_mulhi_epu16(_mm_and_si128(bytes, _mm_set1_epi32(0x0fc0fc00)),
+                                         _mm_set1_epi32(0x04000040));
+    const __m128i low = _mm_mullo_epi16(_mm_and_si128(bytes, _mm_set1_epi32(0x003f03f0)),
+                                        _mm_set1_epi32(0x01000010));
+    const __m128i values = _mm_or_si128(high, low);
+    // Each value looked up in its row (its two high bits) by its low four bits.
+    const __m128i column = _mm_and_si128(values, lowNibble);
+    const __m128i row = _mm_and_si128(_mm_srli_epi16(values, 4), three);
+    __m128i characters =
+        _mm_and_si128(_mm_shuffle_epi8(row0, column), _mm_cmpeq_epi8(row, _mm_setzero_si128()));
+    characters = _mm_or_si128(
+        characters, _mm_and_si128(_mm_shuffle_epi8(row1, column), _mm_cmpeq_epi8(row, one)));
+    characters = _mm_or_si128(
+        characters, _mm_and_si128(_mm_shuffle_epi8(row2, column), _mm_cmpeq_epi8(row, two)));
+    characters = _mm_or_si128(
+        characters, _mm_and_si128(_mm_shuffle_epi8(row3, column), _mm_cmpeq_epi8(row, three)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * step), characters);
+  }
+}
+
+// Whether the processor has SSSE3, asked once.
+bool hasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3") != 0;
+  return has;
+}
+#endif
 
 }  // namespace
 
@@ -71,13 +169,18 @@ void LoginCipher::encode64(char* out, std::size_t outSize, const unsigned char* 
   }
   char* p = out;
   std::size_t i = 0;
+#if NATIVES_ENCODE_SSSE3
+  // Four groups at a time while sixteen bytes can be read.
+  if (count >= 16 && hasSsse3()) {
+    const std::size_t steps = (count - 4) / 12;
+    encodeGroupsSsse3(p, in, steps);
+    i = 12 * steps;
+    p += 16 * steps;
+  }
+#endif
   // Two groups of three bytes at a time, read as one word while eight bytes remain: four pairs.
   for (; i + 8 <= count; i += 6) {
-    const std::uint64_t groups = bigEndian64(in + i) >> 16;
-    writePair(p, groups >> 36);
-    writePair(p + 2, groups >> 24);
-    writePair(p + 4, groups >> 12);
-    writePair(p + 6, groups);
+    writeFourPairs(p, bigEndian64(in + i) >> 16);
     p += 8;
   }
   for (; i + 3 <= count; i += 3) {
@@ -152,3 +255,5 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
 int LoginCipher::decode64(TextBuffer& out, const char* in) {
   return decode64(reinterpret_cast<unsigned char*>(out), sizeof out - 1, in);
 }
+
+#undef NATIVES_ENCODE_SSSE3
