@@ -147,10 +147,11 @@ __attribute__((target("ssse3"))) void encodeGroupsSsse3(char* out, const unsigne
   }
 }
 
-// Whether the processor has SSSE3, asked once.
+// Whether the processor has SSSE3: a flag that the compiler's runtime sets once per process
+// from the processor's identification (nothing of the calls is kept).
 bool hasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3") != 0;
-  return has;
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
 }
 #endif
 
