@@ -69,7 +69,8 @@ int makeKeyPairWith(LoginCipher& cipher, Draw& draw, TextBuffer& d, TextBuffer& 
   // Both primes lie below 10,000, so both products stay far below 2^31.
   const std::int32_t p = kPrimeTable[first];
   const std::int32_t q = kPrimeTable[second];
-  const std::size_t nLength = writeDecimal(static_cast<std::uint64_t>(p * q), n);
+  const std::size_t nLength =
+      writeDecimal(static_cast<std::uint64_t>(p) * static_cast<std::uint64_t>(q), n);
   n[nLength] = '\0';
   const std::int32_t phi = (p - 1) * (q - 1);
 
