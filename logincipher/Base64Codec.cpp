@@ -1,18 +1,31 @@
 #include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define NATIVES_ENCODE_SSSE3 1
+#include <immintrin.h>
+#else
+#define NATIVES_ENCODE_SSSE3 0
+#endif
 
 #include "logincipher/Base64Alphabet.h"
 #include "logincipher/LoginCipher.h"
 
 namespace {
 
-// The 6-bit value of an alphabet character, or kNotInAlphabet.
-unsigned char sextetOf(unsigned char c) {
-  return isSevenBit(c) != 0 ? kAlphabetIndex[c] : kNotInAlphabet;
-}
-
-bool isAlphabetCharacter(unsigned char c) {
-  return sextetOf(c) != kNotInAlphabet;
-}
+// The 6-bit value of every byte: its value for an alphabet character, kPadMark for the pad and
+// kNotInAlphabet for any other byte (also those above 127), so that one lookup classifies it.
+constexpr unsigned char kPadMark = 0xFE;
+static_assert(kPadMark != kNotInAlphabet && kPadMark > 63, "the pad mark is no 6-bit value");
+constexpr std::array<unsigned char, 256> kSextets = [] {
+  std::array<unsigned char, 256> sextets{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    sextets[c] = c < kAlphabetIndex.size() ? kAlphabetIndex[c] : kNotInAlphabet;
+  }
+  sextets[static_cast<unsigned char>(kPad)] = kPadMark;
+  return sextets;
+}();
 
 char alphabetAt(unsigned value) {
   return kAlphabet[value & 63u];
@@ -30,11 +43,117 @@ constexpr std::array<CharacterPair, 4096> kPairs = [] {
   return pairs;
 }();
 
-void writePair(char* out, unsigned value) {
-  const CharacterPair& pair = kPairs[value & 4095u];
-  out[0] = pair.first;
-  out[1] = pair.second;
+static_assert(sizeof(CharacterPair) == 2, "a character pair is two bytes, copied as one");
+
+void writePair(char* out, std::uint64_t value) {
+  std::memcpy(out, &kPairs[value & 4095u], sizeof(CharacterPair));
 }
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define NATIVES_LITTLE_ENDIAN 1
+#else
+#define NATIVES_LITTLE_ENDIAN 0
+#endif
+
+// The pair of a 12-bit value as the two bytes of a 16-bit number in memory order.
+std::uint64_t pairBytes(std::uint64_t value) {
+  std::uint16_t bytes;
+  std::memcpy(&bytes, &kPairs[value & 4095u], sizeof bytes);
+  return bytes;
+}
+
+// Writes the four pairs of the 48 low bits of `groups`, highest first: on a little-endian
+// processor as one 8-byte store.
+void writeFourPairs(char* out, std::uint64_t groups) {
+#if NATIVES_LITTLE_ENDIAN
+  const std::uint64_t characters = pairBytes(groups >> 36) | (pairBytes(groups >> 24) << 16) |
+                                   (pairBytes(groups >> 12) << 32) | (pairBytes(groups) << 48);
+  std::memcpy(out, &characters, sizeof characters);
+#else
+  writePair(out, groups >> 36);
+  writePair(out + 2, groups >> 24);
+  writePair(out + 4, groups >> 12);
+  writePair(out + 6, groups);
+#endif
+}
+
+// The eight bytes at `in` as a big-endian number.
+std::uint64_t bigEndian64(const unsigned char* in) {
+#if NATIVES_LITTLE_ENDIAN
+  std::uint64_t word;
+  std::memcpy(&word, in, sizeof word);
+  return __builtin_bswap64(word);
+#else
+  std::uint64_t word = 0;
+  for (std::size_t k = 0; k < 8; ++k) word = (word << 8) | in[k];
+  return word;
+#endif
+}
+
+#undef NATIVES_LITTLE_ENDIAN
+
+#if NATIVES_ENCODE_SSSE3
+// The alphabet in four rows of sixteen, for byte shuffles that look up sixteen characters at once.
+alignas(16) constexpr char kAlphabetRows[4][16] = {
+    {kAlphabet[0], kAlphabet[1], kAlphabet[2], kAlphabet[3], kAlphabet[4], kAlphabet[5],
+     kAlphabet[6], kAlphabet[7], kAlphabet[8], kAlphabet[9], kAlphabet[10], kAlphabet[11],
+     kAlphabet[12], kAlphabet[13], kAlphabet[14], kAlphabet[15]},
+    {kAlphabet[16], kAlphabet[17], kAlphabet[18], kAlphabet[19], kAlphabet[20], kAlphabet[21],
+     kAlphabet[22], kAlphabet[23], kAlphabet[24], kAlphabet[25], kAlphabet[26], kAlphabet[27],
+     kAlphabet[28], kAlphabet[29], kAlphabet[30], kAlphabet[31]},
+    {kAlphabet[32], kAlphabet[33], kAlphabet[34], kAlphabet[35], kAlphabet[36], kAlphabet[37],
+     kAlphabet[38], kAlphabet[39], kAlphabet[40], kAlphabet[41], kAlphabet[42], kAlphabet[43],
+     kAlphabet[44], kAlphabet[45], kAlphabet[46], kAlphabet[47]},
+    {kAlphabet[48], kAlphabet[49], kAlphabet[50], kAlphabet[51], kAlphabet[52], kAlphabet[53],
+     kAlphabet[54], kAlphabet[55], kAlphabet[56], kAlphabet[57], kAlphabet[58], kAlphabet[59],
+     kAlphabet[60], kAlphabet[61], kAlphabet[62], kAlphabet[63]},
+};
+
+// Encodes the first `groups` * 3 bytes of `in` (while 16 bytes can be read: `groups` * 3 + 4 <=
+// the bytes available) into `groups` * 4 characters at `out`, four groups per step. The
+// processor must have SSSE3.
+__attribute__((target("ssse3"))) void encodeGroupsSsse3(char* out, const unsigned char* in,
+                                                        std::size_t steps) {
+  const __m128i row0 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[0]));
+  const __m128i row1 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[1]));
+  const __m128i row2 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[2]));
+  const __m128i row3 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[3]));
+  const __m128i lowNibble = _mm_set1_epi8(0x0F);
+  const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2), three = _mm_set1_epi8(3);
+  for (std::size_t step = 0; step < steps; ++step) {
+    // Twelve bytes, each group of three spread over four bytes, then its four 6-bit values
+    // moved into one byte each, in the order of the characters.
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12 * step));
+    bytes =
+        _mm_shuffle_epi8(bytes, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
+    const __m128i high = _mm_mulhi_epu16(_mm_and_si128(bytes, _mm_set1_epi32(0x0fc0fc00)),
+                                         _mm_set1_epi32(0x04000040));
+    const __m128i low = _mm_mullo_epi16(_mm_and_si128(bytes, _mm_set1_epi32(0x003f03f0)),
+                                        _mm_set1_epi32(0x01000010));
+    const __m128i values = _mm_or_si128(high, low);
+    // Each value looked up in its row (its two high bits) by its low four bits.
+    const __m128i column = _mm_and_si128(values, lowNibble);
+    const __m128i row = _mm_and_si128(_mm_srli_epi16(values, 4), three);
+    __m128i characters =
+        _mm_and_si128(_mm_shuffle_epi8(row0, column), _mm_cmpeq_epi8(row, _mm_setzero_si128()));
+    characters = _mm_or_si128(
+        characters, _mm_and_si128(_mm_shuffle_epi8(row1, column), _mm_cmpeq_epi8(row, one)));
+    characters = _mm_or_si128(
+        characters, _mm_and_si128(_mm_shuffle_epi8(row2, column), _mm_cmpeq_epi8(row, two)));
+    characters = _mm_or_si128(
+        characters, _mm_and_si128(_mm_shuffle_epi8(row3, column), _mm_cmpeq_epi8(row, three)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * step), characters);
+  }
+}
+
+// Whether the processor has SSSE3: a flag that the compiler's runtime sets once per process
+// from the processor's identification (nothing of the calls is kept).
+bool hasSsse3() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}
+#endif
 
 }  // namespace
 
@@ -51,6 +170,20 @@ void LoginCipher::encode64(char* out, std::size_t outSize, const unsigned char* 
   }
   char* p = out;
   std::size_t i = 0;
+#if NATIVES_ENCODE_SSSE3
+  // Four groups at a time while sixteen bytes can be read.
+  if (count >= 16 && hasSsse3()) {
+    const std::size_t steps = (count - 4) / 12;
+    encodeGroupsSsse3(p, in, steps);
+    i = 12 * steps;
+    p += 16 * steps;
+  }
+#endif
+  // Two groups of three bytes at a time, read as one word while eight bytes remain: four pairs.
+  for (; i + 8 <= count; i += 6) {
+    writeFourPairs(p, bigEndian64(in + i) >> 16);
+    p += 8;
+  }
   for (; i + 3 <= count; i += 3) {
     const unsigned group = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8) | in[i + 2];
     writePair(p, group >> 12);
@@ -87,29 +220,33 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
 
   std::size_t count = 0;
   for (;;) {
-    // Checked in order, so a terminating zero inside the group stops the reading there.
-    if (!isAlphabetCharacter(p[0]) || !isAlphabetCharacter(p[1])) return -1;
-    if (p[2] != kPad && !isAlphabetCharacter(p[2])) return -1;
-    if (p[3] != kPad && !isAlphabetCharacter(p[3])) return -1;
+    // Read in order, each byte only when the ones before it are no terminating zero, so the
+    // reading stops at the text's end.
+    const unsigned s0 = kSextets[p[0]];
+    if (s0 > 63) return -1;
+    const unsigned s1 = kSextets[p[1]];
+    if (s1 > 63) return -1;
+    const unsigned s2 = kSextets[p[2]];
+    if (s2 == kNotInAlphabet) return -1;
+    const unsigned s3 = kSextets[p[3]];
+    if (s3 == kNotInAlphabet) return -1;
 
-    const bool oneByte = p[2] == kPad;
-    const bool twoBytes = !oneByte && p[3] == kPad;
+    const bool oneByte = s2 == kPadMark;
+    const bool twoBytes = !oneByte && s3 == kPadMark;
     const std::size_t bytes = oneByte ? 1 : twoBytes ? 2 : 3;
     written = count;
     if (capacity - count < bytes) return -1;
 
-    const unsigned s0 = sextetOf(p[0]), s1 = sextetOf(p[1]);
-    out[count++] = static_cast<unsigned char>((s0 << 2) | (s1 >> 4));
-    if (!oneByte) {
-      const unsigned s2 = sextetOf(p[2]);
-      out[count++] = static_cast<unsigned char>(((s1 << 4) & 255u) | (s2 >> 2));
-      if (!twoBytes) {
-        const unsigned s3 = sextetOf(p[3]);
-        out[count++] = static_cast<unsigned char>(((s2 << 6) & 255u) | s3);
-      }
+    out[count] = static_cast<unsigned char>((s0 << 2) | (s1 >> 4));
+    if (bytes == 3) {
+      out[count + 1] = static_cast<unsigned char>(((s1 << 4) & 255u) | (s2 >> 2));
+      out[count + 2] = static_cast<unsigned char>(((s2 << 6) & 255u) | s3);
+    } else if (bytes == 2) {
+      out[count + 1] = static_cast<unsigned char>(((s1 << 4) & 255u) | (s2 >> 2));
     }
+    count += bytes;
 
-    const bool endedByPad = p[3] == kPad;
+    const bool endedByPad = s3 == kPadMark;
     p += 4;
     written = count;
     if (*p == '\0' || *p == '\r' || endedByPad) return static_cast<int>(count);
@@ -119,3 +256,5 @@ int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* 
 int LoginCipher::decode64(TextBuffer& out, const char* in) {
   return decode64(reinterpret_cast<unsigned char*>(out), sizeof out - 1, in);
 }
+
+#undef NATIVES_ENCODE_SSSE3

@@ -146,13 +146,6 @@ class TokenReader {
   std::string_view rest_;
 };
 
-bool isDigitsAndDashes(std::string_view text) {
-  for (const char c : text) {
-    if ((c < '0' || c > '9') && c != '-') return false;
-  }
-  return true;
-}
-
 int giveEmptyText(TextBuffer& out) {
   out[0] = '\0';
   return 0;
@@ -170,31 +163,60 @@ bool appendRestored(const char* value, std::size_t length,
   return true;
 }
 
-// The restored digits of every token on words: each token reduced modulo n digit by digit.
-bool decryptOnWords(TokenReader tokens, std::uint64_t d, std::uint64_t n,
-                    SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
-  const WordModulus modulus(n);
+// The residues modulo n of a decoded cipher text's tokens (cut at '-' as TokenReader cuts them),
+// read in one pass that also finds whether the text is digits and dashes only and whether a token
+// is longer than kMaxTokenLength; the residues are complete only for a text of digits and dashes.
+struct TokenResidues {
   SecretArray<std::uint64_t, kMaxTokens> values;
-  while (!tokens.done()) {
+  bool digitsOnly = true;
+  bool tooLong = false;
+
+  // `modulus` null: only the checks, no residues.
+  void read(std::string_view text, const WordModulus* modulus) {
     std::uint64_t value = 0;
-    for (const char c : tokens.next()) value = modulus.reduce(value * 10 + std::uint64_t(c - '0'));
-    values.values[values.used++] = value;
+    std::size_t length = 0, unreduced = 0;
+    for (const char c : text) {
+      if (c == '-') {
+        if (modulus != nullptr) values.values[values.used++] = modulus->reduce(value);
+        value = 0;
+        length = unreduced = 0;
+        continue;
+      }
+      if (++length > kMaxTokenLength) {
+        tooLong = true;
+        return;
+      }
+      if (c < '0' || c > '9') {
+        digitsOnly = false;
+        continue;
+      }
+      // A residue below 2^32 followed by nine more digits stays below 2^62: one reduction per
+      // nine digits gives the same residue as one per digit.
+      value = value * 10 + std::uint64_t(c - '0');
+      if (++unreduced == 9) {
+        if (modulus != nullptr) value = modulus->reduce(value);
+        unreduced = 0;
+      }
+    }
+    // A '-' at the end gives no further token.
+    if (modulus != nullptr && !text.empty() && text.back() != '-') {
+      values.values[values.used++] = modulus->reduce(value);
+    }
   }
+};
+
+// The restored digits of every token on words, from the tokens' residues.
+bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& modulus,
+                    SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
+  SecretArray<std::uint64_t, kMaxTokens>& values = tokens.values;
   powerAll(values.values, values.used, d, modulus);
   for (std::size_t i = 0; i < values.used; ++i) {
-    // The value's digits after its first one, written in place: the value below the power of ten
-    // of its top digit, with as many digits as follow that one.
-    const std::uint64_t value = values.values[i];
-    std::size_t following = 0;
-    std::uint64_t top = 1;
-    for (; value / top >= 10; top *= 10) ++following;
-    if (following > kMaxRestoredDigits - digitCount) return false;
-    std::uint64_t rest = value % top;
-    for (std::size_t k = following; k-- > 0; rest /= 10) {
-      digits.bytes[digitCount + k] = static_cast<char>('0' + rest % 10);
-    }
-    digitCount += following;
-    digits.wrote(digitCount);
+    // The value's digits after its first one.
+    char value[kMaxDigits64];
+    const std::size_t length = writeDecimal(values.values[i], value);
+    const bool fits = appendRestored(value, length, digits, digitCount);
+    wipeBytes(value, length);
+    if (!fits) return false;
   }
   return true;
 }
@@ -239,6 +261,11 @@ int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   decoded[decodedLength] = '\0';
   PublicKeyFields key;
   if (!splitPublicKey(decoded, key)) return 0;
+  return encryptWithKeyTexts(arithmetic, cipher, key.e, key.n, plainText, out);
+}
+
+int encryptWithKeyTexts(CipherArithmetic arithmetic, LoginCipher& cipher, const char* eText,
+                        const char* nText, const char* plainText, TextBuffer& out) {
   const std::size_t plainLength = strnlen(plainText, kTextBufferSize);
   if (plainLength == kTextBufferSize) return 0;
 
@@ -255,9 +282,9 @@ int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   char joined[kPlainFormCapacity];
   PlainForm plainForm{joined, sizeof joined};
   std::uint64_t e = 0, n = 0;
-  if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(key.e, key.n, e, n)) {
+  if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(eText, nText, e, n)) {
     if (!encryptOnWords(chunks, e, n, plainForm)) return 0;
-  } else if (encryptOnBigNumbers(chunks, key.e, key.n, arithmetic, plainForm) <= 0) {
+  } else if (encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm) <= 0) {
     return 0;
   }
   cipher.encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),
@@ -275,17 +302,19 @@ int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   }
   decoded[decodedLength] = '\0';
   const std::string_view text(decoded, strnlen(decoded, sizeof decoded));
-  for (TokenReader tokens(text); !tokens.done();) {
-    if (tokens.next().size() > kMaxTokenLength) return giveEmptyText(out);
-  }
+  std::uint64_t d = 0, n = 0;
+  const bool wordKey =
+      arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(dText, nText, d, n);
+  const WordModulus modulus(wordKey ? n : 2);
+  TokenResidues tokens;
+  tokens.read(text, wordKey ? &modulus : nullptr);
+  if (tokens.tooLong) return giveEmptyText(out);
 
   // Every value restores "1" and its chunk; the chunks, concatenated, are the plaintext's digits.
   SecretBuffer<kMaxRestoredDigits + 1> digits;
   std::size_t digitCount = 0;
-  std::uint64_t d = 0, n = 0;
-  if (arithmetic == CipherArithmetic::kExactWhereItFits && isDigitsAndDashes(text) &&
-      wordKeyOf(dText, nText, d, n)) {
-    if (!decryptOnWords(TokenReader(text), d, n, digits, digitCount)) return giveEmptyText(out);
+  if (wordKey && tokens.digitsOnly) {
+    if (!decryptOnWords(tokens, d, modulus, digits, digitCount)) return giveEmptyText(out);
   } else {
     const int restored =
         decryptOnBigNumbers(TokenReader(text), dText, nText, arithmetic, digits, digitCount);

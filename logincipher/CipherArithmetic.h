@@ -21,3 +21,8 @@ int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
 
 int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher, const char* dText,
                                const char* nText, const char* cipherText, TextBuffer& out);
+
+// encryptWithPublicBlobUsing on the texts of e and n that a PublicKeyBlob holds, without the blob:
+// the same cipher text as encryptWithPublicBlobUsing on the blob written from these texts.
+int encryptWithKeyTexts(CipherArithmetic arithmetic, LoginCipher& cipher, const char* eText,
+                        const char* nText, const char* plainText, TextBuffer& out);

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "logincipher/CipherArithmetic.h"
 #include "logincipher/KeyBlobs.h"
+#include "logincipher/KeyPair.h"
 #include "logincipher/LoginCipher.h"
 #include "logincipher/SecretBuffer.h"
 
@@ -35,12 +37,17 @@ bool decryptWithPrivateBlob(LoginCipher& cipher, const char* cipherText, const c
 // The outputs of makeKeyPair that the credential operations use only inside the call.
 struct KeyPairScratch {
   SecretText d;
-  char n[kTextBufferSize], publicBlob[kTextBufferSize], e[kTextBufferSize];
+  char n[kTextBufferSize], e[kTextBufferSize];
 
   int make(LoginCipher& cipher, TextBuffer& privateBlob) {
-    const int result = cipher.makeKeyPair(d.bytes, n, publicBlob, e, privateBlob);
+    const int result = makeKeyPairWithoutPublicBlob(cipher, d.bytes, n, e, privateBlob);
     d.wroteText();
     return result;
+  }
+  // encryptWithPublicBlob under the pair's PublicKeyBlob, from the texts that it was written from
+  // rather than decoding it again.
+  int encrypt(LoginCipher& cipher, const char* plainText, TextBuffer& out) const {
+    return encryptWithKeyTexts(CipherArithmetic::kExactWhereItFits, cipher, e, n, plainText, out);
   }
 };
 
@@ -50,7 +57,7 @@ int LoginCipher::encryptPassword(const char* text, TextBuffer& cipherText,
                                  TextBuffer& privateBlob) {
   KeyPairScratch pair;
   if (pair.make(*this, privateBlob) <= 0) return 0;
-  if (encryptWithPublicBlob(pair.publicBlob, text, cipherText) <= 0) return 0;
+  if (pair.encrypt(*this, text, cipherText) <= 0) return 0;
   return 1;
 }
 
@@ -58,8 +65,8 @@ int LoginCipher::encryptMacPair(const char* first, const char* second, TextBuffe
                                 TextBuffer& secondCipherText, TextBuffer& privateBlob) {
   KeyPairScratch pair;
   if (pair.make(*this, privateBlob) <= 0) return 0;
-  if (encryptWithPublicBlob(pair.publicBlob, first, firstCipherText) <= 0) return 0;
-  if (encryptWithPublicBlob(pair.publicBlob, second, secondCipherText) <= 0) return 0;
+  if (pair.encrypt(*this, first, firstCipherText) <= 0) return 0;
+  if (pair.encrypt(*this, second, secondCipherText) <= 0) return 0;
   return 1;
 }
 

@@ -1,9 +1,9 @@
 #include "logincipher/DecimalDigits.h"
 
-#include <openssl/crypto.h>
-
+#include <array>
 #include <cstring>
 
+#include "logincipher/Wipe.h"
 namespace {
 
 constexpr std::uint32_t kBillion = 1000000000u;
@@ -22,7 +22,7 @@ struct Limbs {
   Limbs() = default;
   Limbs(const Limbs&) = delete;
   Limbs& operator=(const Limbs&) = delete;
-  ~Limbs() { OPENSSL_cleanse(value, used * sizeof value[0]); }
+  ~Limbs() { wipeBytes(value, used * sizeof value[0]); }
 };
 
 // limbs = limbs * factor + carry in base `base`, growing by as many limbs as the carry needs.
@@ -39,32 +39,73 @@ void multiplyAdd(Limbs<N>& limbs, std::uint64_t factor, std::uint64_t carry, std
   }
 }
 
+// The two digits of every number below 100.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 10^i for i from 0 to 19.
+constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxDigits64> powers{};
+  std::uint64_t power = 1;
+  for (std::size_t i = 0; i < kMaxDigits64; ++i) {
+    powers[i] = power;
+    if (i + 1 < kMaxDigits64) power *= 10;
+  }
+  return powers;
+}();
+
+// The number of decimal digits of `value` (1 for zero).
+std::size_t decimalLength(std::uint64_t value) {
+#if defined(__GNUC__) || defined(__clang__)
+  // From the bit length: floor(bits * log10(2)) is the digit count or one less, which the power
+  // of ten decides.
+  const auto bits = static_cast<std::size_t>(64 - __builtin_clzll(value | 1u));
+  const std::size_t guess = (bits * 1233) >> 12;
+  return guess + (value >= kPowersOfTen[guess] || value == 0 ? 1 : 0);
+#else
+  std::size_t count = 1;
+  while (count < kMaxDigits64 && value >= kPowersOfTen[count]) ++count;
+  return count;
+#endif
+}
+
+// The nine decimal digits of a limb below 10^9, with its leading zeros.
+void writeNineDigits(std::uint32_t limb, char* out) {
+  out[0] = static_cast<char>('0' + limb / 100000000u);
+  std::uint32_t rest = limb % 100000000u;
+  for (std::size_t k = 9; k > 1; k -= 2) {
+    std::memcpy(out + k - 2, kPairs + std::size_t{rest % 100} * 2, 2);
+    rest /= 100;
+  }
+}
+
 }  // namespace
 
 std::size_t writeDecimal(std::uint64_t value, char* out) {
-  // Two digits at a time from the end, into a scratch area, then moved to the front of `out`.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char scratch[kMaxDigits64];
-  char* p = scratch + sizeof scratch;
-  while (value >= 100) {
+  // The number of digits first, then two digits at a time from the end, straight into `out`; on
+  // 32-bit values with 32-bit divisions by 100, which are cheaper.
+  const std::size_t count = decimalLength(value);
+  char* p = out + count;
+  while (value > 0xFFFFFFFFu) {
     const auto pair = static_cast<std::size_t>(value % 100) * 2;
     value /= 100;
     p -= 2;
-    p[0] = kPairs[pair];
-    p[1] = kPairs[pair + 1];
+    std::memcpy(p, kPairs + pair, 2);
   }
-  if (value >= 10) {
+  auto small = static_cast<std::uint32_t>(value);
+  while (small >= 100) {
+    const std::size_t pair = std::size_t{small % 100} * 2;
+    small /= 100;
     p -= 2;
-    p[0] = kPairs[value * 2];
-    p[1] = kPairs[value * 2 + 1];
-  } else {
-    *--p = static_cast<char>('0' + value);
+    std::memcpy(p, kPairs + pair, 2);
   }
-  const auto count = static_cast<std::size_t>(scratch + sizeof scratch - p);
-  std::memcpy(out, p, count);
+  if (small >= 10) {
+    std::memcpy(p - 2, kPairs + std::size_t{small} * 2, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + small);
+  }
   return count;
 }
 
@@ -103,18 +144,14 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
   const std::size_t topDigits = writeDecimal(limbs.value[limbs.used - 1], top);
   const std::size_t digits = topDigits + 9 * (limbs.used - 1);
   if (digits > capacity) {
-    OPENSSL_cleanse(top, sizeof top);
+    wipeBytes(top, sizeof top);
     return 0;
   }
   std::memcpy(out, top, topDigits);
-  OPENSSL_cleanse(top, sizeof top);
+  wipeBytes(top, sizeof top);
   char* p = out + topDigits;
   for (std::size_t i = limbs.used - 1; i-- > 0;) {
-    std::uint32_t limb = limbs.value[i];
-    for (std::size_t k = 9; k-- > 0;) {
-      p[k] = static_cast<char>('0' + limb % 10);
-      limb /= 10;
-    }
+    writeNineDigits(limbs.value[i], p);
     p += 9;
   }
   return digits;

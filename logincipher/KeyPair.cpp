@@ -60,7 +60,7 @@ std::int64_t inverseModulo(std::int64_t e, std::int64_t phi) {
 
 template <typename Draw>
 int makeKeyPairWith(LoginCipher& cipher, Draw& draw, TextBuffer& d, TextBuffer& n,
-                    TextBuffer& publicBlob, TextBuffer& e, TextBuffer& privateBlob) {
+                    TextBuffer* publicBlob, TextBuffer& e, TextBuffer& privateBlob) {
   unsigned first = 0;
   unsigned second = 0;
   if (!drawKeyPrimeIndex(draw, kNoPrimeIndex, first)) return 0;
@@ -84,7 +84,9 @@ int makeKeyPairWith(LoginCipher& cipher, Draw& draw, TextBuffer& d, TextBuffer& 
   const std::size_t dLength = writeDecimal(static_cast<std::uint64_t>(inverse), d);
   d[dLength] = '\0';
 
-  if (!writePublicKeyBlob(cipher, e, eLength, n, nLength, publicBlob)) return 0;
+  if (publicBlob != nullptr && !writePublicKeyBlob(cipher, e, eLength, n, nLength, *publicBlob)) {
+    return 0;
+  }
   if (!writePrivateKeyBlob(cipher, d, dLength, n, nLength, privateBlob)) return 0;
   return 1;
 }
@@ -112,9 +114,16 @@ int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlo
                              TextBuffer& privateBlob, PrimeIndexDraw draw) {
   if (draw != nullptr) {
     FunctionDraw scripted{draw};
-    return makeKeyPairWith(*this, scripted, d, n, publicBlob, e, privateBlob);
+    return makeKeyPairWith(*this, scripted, d, n, &publicBlob, e, privateBlob);
   }
   PrimeIndexSource source(kExpectedDraws);
   auto fromSource = [&source] { return source.draw(); };
-  return makeKeyPairWith(*this, fromSource, d, n, publicBlob, e, privateBlob);
+  return makeKeyPairWith(*this, fromSource, d, n, &publicBlob, e, privateBlob);
+}
+
+int makeKeyPairWithoutPublicBlob(LoginCipher& cipher, TextBuffer& d, TextBuffer& n, TextBuffer& e,
+                                 TextBuffer& privateBlob) {
+  PrimeIndexSource source(kExpectedDraws);
+  auto fromSource = [&source] { return source.draw(); };
+  return makeKeyPairWith(cipher, fromSource, d, n, nullptr, e, privateBlob);
 }

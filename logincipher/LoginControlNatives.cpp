@@ -60,9 +60,12 @@ Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, 
                       reinterpret_cast<const unsigned char*>(input.bytes), length);
       return 1;
     });
-    encoded.wroteText();
-    if (encoded.bytes[0] == '\0') return nullptr;
-    result = makeResultArray(env, encoded.bytes);
+    // encode64 writes encodedLength(length) characters and the terminator, or the empty text.
+    const std::size_t encodedSize =
+        encoded.bytes[0] == '\0' ? 0 : encodedLength(static_cast<std::size_t>(length));
+    encoded.wrote(encodedSize + 1);
+    if (encodedSize == 0) return nullptr;
+    result = makeResultArray(env, encoded.bytes, encodedSize);
   } catch (...) {
   }
   return result;

@@ -1,7 +1,5 @@
 #include "logincipher/RandomSource.h"
 
-#include <openssl/crypto.h>
-
 #include <cerrno>
 
 #if defined(_WIN32)
@@ -12,6 +10,8 @@
 #else
 #include <sys/random.h>
 #endif
+
+#include "logincipher/Wipe.h"
 
 namespace {
 
@@ -50,11 +50,11 @@ PrimeIndexSource::PrimeIndexSource(std::size_t expectedDraws)
                                                         : expectedDraws) {}
 
 PrimeIndexSource::~PrimeIndexSource() {
-  OPENSSL_cleanse(bytes_, size_);
+  wipeBytes(bytes_, size_);
 }
 
 bool PrimeIndexSource::refill(std::size_t draws) {
-  OPENSSL_cleanse(bytes_, size_);
+  wipeBytes(bytes_, size_);
   size_ = 0;
   position_ = 0;
   if (failed_ || !fillRandom(bytes_, draws * kBytesPerDraw)) {

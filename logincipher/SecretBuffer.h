@@ -1,15 +1,14 @@
 #pragma once
 
-#include <openssl/crypto.h>
-
 #include <cstddef>
 #include <cstring>
 
 #include "bridge/TextBuffer.h"
+#include "logincipher/Wipe.h"
 
 // A working buffer for a password, a decrypted text or key material. It starts as the empty text
 // and is not zero-filled: whoever writes into it reports how far (wrote, wroteText), and exactly
-// that many bytes from the start are wiped with OPENSSL_cleanse when it goes out of scope, on
+// that many bytes from the start are wiped (wipeBytes) when it goes out of scope, on
 // every path, so that no secret outlives the call in memory that the next call or a core dump
 // could see.
 template <std::size_t N>
@@ -20,7 +19,7 @@ struct SecretBuffer {
   SecretBuffer() { bytes[0] = '\0'; }
   SecretBuffer(const SecretBuffer&) = delete;
   SecretBuffer& operator=(const SecretBuffer&) = delete;
-  ~SecretBuffer() { OPENSSL_cleanse(bytes, written_); }
+  ~SecretBuffer() { wipeBytes(bytes, written_); }
 
   // The first `count` bytes (at most N) have been written.
   void wrote(std::size_t count) {
@@ -46,5 +45,5 @@ struct SecretArray {
   SecretArray() = default;
   SecretArray(const SecretArray&) = delete;
   SecretArray& operator=(const SecretArray&) = delete;
-  ~SecretArray() { OPENSSL_cleanse(values, used * sizeof(T)); }
+  ~SecretArray() { wipeBytes(values, used * sizeof(T)); }
 };

@@ -1,6 +1,6 @@
 #include "logincipher/WordArithmetic.h"
 
-#include <openssl/crypto.h>
+#include "logincipher/Wipe.h"
 
 namespace {
 
@@ -27,6 +27,6 @@ void powerAll(std::uint64_t* values, std::size_t count, std::uint64_t exponent,
       for (std::size_t i = 0; i < size; ++i) power[i] = modulus.multiply(power[i], power[i]);
     }
     for (std::size_t i = 0; i < size; ++i) power[i] = result[i];
-    OPENSSL_cleanse(result, sizeof result);
+    wipeBytes(result, sizeof result);
   }
 }
