@@ -17,6 +17,6 @@ inline void wipeBytes(void* bytes, std::size_t size) {
   std::memset(bytes, 0, size);
   __asm__ __volatile__("" : : "r"(bytes) : "memory");
 #else
-  wipeBytes(bytes, size);
+  OPENSSL_cleanse(bytes, size);
 #endif
 }
