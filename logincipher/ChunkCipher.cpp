@@ -248,17 +248,26 @@ int decryptOnBigNumbers(TokenReader tokens, const char* dText, const char* nText
   return 1;
 }
 
+// Decodes `encoded` into `decoded` and terminates what was written, -1 (a rejected group)
+// included: the bytes of the groups before it stay. False when decode64 gives 0 (a text that
+// begins with a carriage return), which the operations refuse. The buffer is not zero-filled;
+// only the decoded bytes and their terminator are written.
+bool decodeToText(LoginCipher& cipher, const char* encoded, TextBuffer& decoded) {
+  std::size_t written = 0;
+  if (cipher.decode64(reinterpret_cast<unsigned char*>(decoded), sizeof decoded - 1, encoded,
+                      written) == 0) {
+    return false;
+  }
+  decoded[written] = '\0';
+  return true;
+}
+
 }  // namespace
 
 int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
                                const char* publicBlob, const char* plainText, TextBuffer& out) {
   char decoded[kTextBufferSize];
-  std::size_t decodedLength = 0;
-  if (cipher.decode64(reinterpret_cast<unsigned char*>(decoded), sizeof decoded - 1, publicBlob,
-                      decodedLength) == 0) {
-    return 0;
-  }
-  decoded[decodedLength] = '\0';
+  if (!decodeToText(cipher, publicBlob, decoded)) return 0;
   PublicKeyFields key;
   if (!splitPublicKey(decoded, key)) return 0;
   return encryptWithKeyTexts(arithmetic, cipher, key.e, key.n, plainText, out);
@@ -295,12 +304,7 @@ int encryptWithKeyTexts(CipherArithmetic arithmetic, LoginCipher& cipher, const 
 int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher, const char* dText,
                                const char* nText, const char* cipherText, TextBuffer& out) {
   char decoded[kTextBufferSize];
-  std::size_t decodedLength = 0;
-  if (cipher.decode64(reinterpret_cast<unsigned char*>(decoded), sizeof decoded - 1, cipherText,
-                      decodedLength) == 0) {
-    return 0;
-  }
-  decoded[decodedLength] = '\0';
+  if (!decodeToText(cipher, cipherText, decoded)) return 0;
   const std::string_view text(decoded, strnlen(decoded, sizeof decoded));
   std::uint64_t d = 0, n = 0;
   const bool wordKey =
