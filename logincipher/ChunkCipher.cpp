@@ -221,8 +221,8 @@ bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& m
   return true;
 }
 
-// The same on the number library. 0 when the digits pass their limit, -1 when a number could not
-// be made.
+// The same on the number library. 0 when the digits pass their limit (or a token passes its
+// own), -1 when a number could not be made.
 int decryptOnBigNumbers(TokenReader tokens, const char* dText, const char* nText,
                         CipherArithmetic arithmetic, SecretBuffer<kMaxRestoredDigits + 1>& digits,
                         std::size_t& digitCount) {
@@ -230,6 +230,8 @@ int decryptOnBigNumbers(TokenReader tokens, const char* dText, const char* nText
   if (!key.load(dText, nText, arithmetic)) return -1;
   while (!tokens.done()) {
     const std::string_view token = tokens.next();
+    // The caller refuses longer tokens before; the bound of this buffer is checked here too.
+    if (token.size() > kMaxTokenLength) return 0;
     char tokenText[kMaxTokenLength + 1];
     std::memcpy(tokenText, token.data(), token.size());
     tokenText[token.size()] = '\0';
