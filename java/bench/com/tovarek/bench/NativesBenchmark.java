@@ -165,18 +165,27 @@ public final class NativesBenchmark {
 
   // ---- measurement ----
 
+  // What a result weighs: summed in a local and published once per loop, so that the JIT keeps
+  // every call, while the threads share no cache line while they measure.
+  private static int weight(Object result) {
+    if (result instanceof byte[]) return ((byte[]) result).length;
+    return result == Boolean.TRUE ? 1 : 0;
+  }
+
   private static void consume(Object result) {
-    if (result instanceof byte[]) {
-      sink += ((byte[]) result).length;
-    } else {
-      sink += result == Boolean.TRUE ? 1 : 0;
-    }
+    sink += weight(result);
+  }
+
+  private static void callRepeatedly(Supplier<Object> call, int iterations) {
+    int sum = 0;
+    for (int i = 0; i < iterations; i++) sum += weight(call.get());
+    sink += sum;
   }
 
   /** Nanoseconds per call of `iterations` calls. */
   private static double timeRound(Supplier<Object> call, int iterations) {
     long start = System.nanoTime();
-    for (int i = 0; i < iterations; i++) consume(call.get());
+    callRepeatedly(call, iterations);
     return (double) (System.nanoTime() - start) / iterations;
   }
 
@@ -184,7 +193,7 @@ public final class NativesBenchmark {
     int iterations = 1;
     while (true) {
       long start = System.nanoTime();
-      for (int i = 0; i < iterations; i++) consume(call.get());
+      callRepeatedly(call, iterations);
       long elapsed = System.nanoTime() - start;
       if (elapsed >= ROUND_NANOS / 4) {
         return (int) Math.max(1, iterations * ROUND_NANOS / Math.max(1, elapsed));
@@ -202,7 +211,7 @@ public final class NativesBenchmark {
       workers[t] = new Thread(() -> {
         try {
           barrier.await();
-          for (int i = 0; i < iterations; i++) consume(call.get());
+          callRepeatedly(call, iterations);
           barrier.await();
         } catch (Exception e) {
           throw new IllegalStateException(e);
