@@ -31,6 +31,8 @@ import java.util.function.Supplier;
  */
 public final class NativesBenchmark {
   private static final int[] THREADS = {1, 2, 4, 8};
+  private static final int THREAD_ROUNDS = 5;
+  private static final int THREAD_REPEATS = 5;
   private static final long ROUND_NANOS = 20_000_000L;
   private static volatile int sink;
 
@@ -115,6 +117,13 @@ public final class NativesBenchmark {
     cases.add(new Case("to64frombits 1000 B", 0.20,
         () -> LoginControl.to64frombits(in.bits1000),
         () -> JavaLoginControl.to64frombits(in.bits1000)));
+    // A reference, not a native of the library: the JNI calls of to64frombits on 16 bytes with
+    // no encoding between them, the least that the native can cost.
+    if (JniFloor.available()) {
+      cases.add(new Case("JNI calls alone 16 B", Double.NaN,
+          () -> JniFloor.callsOfTo64frombits(in.bits16),
+          () -> JavaLoginControl.to64frombits(in.bits16)));
+    }
     return cases;
   }
 
@@ -263,12 +272,14 @@ public final class NativesBenchmark {
         out.printf(Locale.ROOT, "time\t%s\tnative\t%.3f%n", c.name, nativeFirst ? first : second);
         out.printf(Locale.ROOT, "time\t%s\tjava\t%.3f%n", c.name, nativeFirst ? second : first);
       }
+      // Each thread makes the calls of THREAD_ROUNDS single-thread rounds, so that starting and
+      // joining the threads weighs little against the calls.
       for (int threads : THREADS) {
-        for (int r = 0; r < 3; r++) {
+        for (int r = 0; r < THREAD_REPEATS; r++) {
           out.printf(Locale.ROOT, "threads\t%s\tnative\t%d\t%.1f%n", c.name, threads,
-              throughput(c.nativeCall, threads, nativeIterations));
+              throughput(c.nativeCall, threads, THREAD_ROUNDS * nativeIterations));
           out.printf(Locale.ROOT, "threads\t%s\tjava\t%d\t%.1f%n", c.name, threads,
-              throughput(c.javaCall, threads, javaIterations));
+              throughput(c.javaCall, threads, THREAD_ROUNDS * javaIterations));
         }
       }
       if (MallocCounter.available()) {
@@ -335,7 +346,8 @@ public final class NativesBenchmark {
     command.add(ProcessHandle.current().info().command().orElse("java"));
     // A heap large enough that the young collections, which stop every thread, stay rare.
     command.addAll(List.of("-Xms2g", "-Xmx2g"));
-    for (String property : new String[] {"java.library.path", "natives.mallocCounter"}) {
+    for (String property : new String[] {"java.library.path", "natives.mallocCounter",
+        "natives.jniFloor"}) {
       String value = System.getProperty(property);
       if (value != null) command.add("-D" + property + "=" + value);
     }
@@ -391,7 +403,7 @@ public final class NativesBenchmark {
       double ratio = nativeMedian / javaMedian;
       double single = quantile(rates.get(c.name + "\tnative\t1"), 0.5);
       out.append("    {\"name\": ").append(json(c.name)).append(", \"target\": ")
-          .append(c.target);
+          .append(Double.isNaN(c.target) ? "null" : Double.toString(c.target));
       for (String impl : new String[] {"native", "java"}) {
         List<Double> t = times.get(c.name + "\t" + impl);
         out.append(String.format(Locale.ROOT,

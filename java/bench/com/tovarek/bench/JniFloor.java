@@ -1,0 +1,30 @@
+package com.tovarek.bench;
+
+/**
+ * The JNI calls that the native to64frombits makes, with no work between them: a small library of
+ * the benchmark's own, loaded by its path (the system property natives.jniFloor). Its time is
+ * the least that any native taking one byte array and returning a new one can cost in this VM.
+ */
+final class JniFloor {
+  private static final boolean AVAILABLE = load();
+
+  private JniFloor() {}
+
+  private static boolean load() {
+    String path = System.getProperty("natives.jniFloor");
+    if (path == null || path.isEmpty()) return false;
+    System.load(path);
+    return true;
+  }
+
+  static boolean available() {
+    return AVAILABLE;
+  }
+
+  /**
+   * Copies the bytes in, and returns a new array as long as their encoding would be, as
+   * to64frombits does, but without encoding: its bytes are no matter. Null for null or for 1,024
+   * bytes or more.
+   */
+  static native byte[] callsOfTo64frombits(byte[] bits);
+}
