@@ -50,6 +50,17 @@ struct PlainForm {
     length += size;
     return true;
   }
+  // Appends the decimal text of `value`, after a '-' unless it is the first value, written in
+  // place.
+  bool appendValue(std::uint64_t value, bool first) {
+    const std::size_t dash = first ? 0 : 1;
+    const std::size_t digits = decimalDigitCount(value);
+    if (dash + digits > capacity - length) return false;
+    if (dash != 0) text[length] = '-';
+    writeDecimal(value, text + length + dash);
+    length += dash + digits;
+    return true;
+  }
 };
 
 // e (or d) and n as words, when the texts allow exact 64-bit arithmetic.
@@ -104,9 +115,7 @@ bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_
   }
   powerAll(chunks.values, chunks.used, e, modulus);
   for (std::size_t i = 0; i < chunks.used; ++i) {
-    char value[kMaxDigits64];
-    if (i != 0 && !plainForm.append("-", 1)) return false;
-    if (!plainForm.append(value, writeDecimal(chunks.values[i], value))) return false;
+    if (!plainForm.appendValue(chunks.values[i], i == 0)) return false;
   }
   return true;
 }
@@ -211,12 +220,12 @@ bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& m
   SecretArray<std::uint64_t, kMaxTokens>& values = tokens.values;
   powerAll(values.values, values.used, d, modulus);
   for (std::size_t i = 0; i < values.used; ++i) {
-    // The value's digits after its first one.
-    char value[kMaxDigits64];
-    const std::size_t length = writeDecimal(values.values[i], value);
-    const bool fits = appendRestored(value, length, digits, digitCount);
-    wipeBytes(value, length);
-    if (!fits) return false;
+    // The value's digits after its first one, written straight into the digits.
+    const std::size_t length = decimalDigitCount(values.values[i]);
+    if (length <= 1) continue;
+    if (length - 1 > kMaxRestoredDigits - digitCount) return false;
+    digitCount += writeDecimalAfterFirstDigit(values.values[i], digits.bytes + digitCount);
+    digits.wrote(digitCount);
   }
   return true;
 }

@@ -56,8 +56,9 @@ constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
   return powers;
 }();
 
-// The number of decimal digits of `value` (1 for zero).
-std::size_t decimalLength(std::uint64_t value) {
+}  // namespace
+
+std::size_t decimalDigitCount(std::uint64_t value) {
 #if defined(__GNUC__) || defined(__clang__)
   // From the bit length: floor(bits * log10(2)) is the digit count or one less, which the power
   // of ten decides.
@@ -70,6 +71,8 @@ std::size_t decimalLength(std::uint64_t value) {
   return count;
 #endif
 }
+
+namespace {
 
 // The nine decimal digits of a limb below 10^9, with its leading zeros.
 void writeNineDigits(std::uint32_t limb, char* out) {
@@ -86,7 +89,7 @@ void writeNineDigits(std::uint32_t limb, char* out) {
 std::size_t writeDecimal(std::uint64_t value, char* out) {
   // The number of digits first, then two digits at a time from the end, straight into `out`; on
   // 32-bit values with 32-bit divisions by 100, which are cheaper.
-  const std::size_t count = decimalLength(value);
+  const std::size_t count = decimalDigitCount(value);
   char* p = out + count;
   while (value > 0xFFFFFFFFu) {
     const auto pair = static_cast<std::size_t>(value % 100) * 2;
@@ -107,6 +110,23 @@ std::size_t writeDecimal(std::uint64_t value, char* out) {
     p[-1] = static_cast<char>('0' + small);
   }
   return count;
+}
+
+std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out) {
+  const std::size_t count = decimalDigitCount(value);
+  if (count <= 1) return 0;
+  // The last count - 1 digits, from the end; the first digit is what is left and is dropped.
+  std::size_t remaining = count - 1;
+  char* p = out + remaining;
+  while (remaining >= 2) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    p -= 2;
+    std::memcpy(p, kPairs + pair, 2);
+    remaining -= 2;
+  }
+  if (remaining == 1) p[-1] = static_cast<char>('0' + value % 10);
+  return count - 1;
 }
 
 bool readPlainDecimal(const char* text, std::uint64_t& value) {

@@ -10,9 +10,17 @@
 // The largest number of decimal digits of a 64-bit value.
 inline constexpr std::size_t kMaxDigits64 = 20;
 
+// The number of decimal digits of `value` (1 for zero).
+std::size_t decimalDigitCount(std::uint64_t value);
+
 // Writes the decimal digits of `value` (no sign, no leading zeros, "0" for zero) to `out`, which
 // has room for kMaxDigits64 characters; writes no terminator. Returns the number of digits.
 std::size_t writeDecimal(std::uint64_t value, char* out);
+
+// Writes the decimal digits of `value` after its first one (the leading zeros that follow it
+// included, nothing for a value below 10) to `out`, which has room for kMaxDigits64 - 1
+// characters; writes no terminator. Returns the number of digits written.
+std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out);
 
 // The value of a text of 1 to 19 decimal digits and nothing else, into `value`. False for any
 // other text (empty, longer, a sign, a blank, any other character); `value` is then unchanged.

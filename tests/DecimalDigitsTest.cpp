@@ -40,7 +40,11 @@ TEST(WriteDecimal, MatchesToString) {
                                   10,
                                   99,
                                   100,
+                                  101,
+                                  1000,
                                   12345,
+                                  100000,
+                                  1000000007u,
                                   4294967295u,
                                   4294967296u,
                                   9999999999999999999u,
@@ -49,8 +53,18 @@ TEST(WriteDecimal, MatchesToString) {
   for (const std::uint64_t value : values) {
     char out[kMaxDigits64 + 1] = {};
     const std::size_t length = writeDecimal(value, out);
-    EXPECT_EQ(std::string(out, length), std::to_string(value));
+    const std::string expected = std::to_string(value);
+    EXPECT_EQ(std::string(out, length), expected);
     EXPECT_EQ(out[length], '\0') << "nothing is written after the digits";
+    EXPECT_EQ(decimalDigitCount(value), expected.size()) << value;
+
+    // The digits after the first one keep the zeros that follow it.
+    char rest[kMaxDigits64] = {};
+    const std::size_t restLength = writeDecimalAfterFirstDigit(value, rest);
+    EXPECT_EQ(std::string(rest, restLength), expected.substr(1)) << value;
+    if (restLength < sizeof rest) {
+      EXPECT_EQ(rest[restLength], '\0') << value;
+    }
   }
 }
 
