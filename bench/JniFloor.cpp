@@ -6,8 +6,8 @@
 
 extern "C" {
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_bench_JniFloor_callsOfTo64frombits(JNIEnv* env,
-                                                                                  jclass,
-                                                                                  jbyteArray bits);
+                                                                                 jclass,
+                                                                                 jbyteArray bits);
 }
 
 namespace {
