@@ -157,7 +157,7 @@ __attribute__((target("ssse3"))) std::size_t encodeBlocksSsse3(char* out, const 
 // four bits (the shuffles read only those and bit 7, which a value below 64 leaves clear), then
 // bit 4, shifted up to each byte's top bit, chooses between rows 0 and 1 and between rows 2 and
 // 3, and bit 5 between the two pairs. A 16-bit shift moves no bit of one byte to the top of the
-// other, so both bytes of every lane get their own bit.
+// other, so both bytes of every 16-bit element get their own bit.
 __attribute__((target("sse4.1"), always_inline)) inline __m128i charactersOf(
     __m128i values, __m128i row0, __m128i row1, __m128i row2, __m128i row3) {
   const __m128i bit4 = _mm_slli_epi16(values, 3), bit5 = _mm_slli_epi16(values, 2);
