@@ -1,4 +1,4 @@
-// encode64 and decode64 over short and TextBuffer-sized inputs.
+// encode64 and decode64 over short and TextBuffer-sized inputs, and each path of encode64.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 
 #include "bench/BenchInput.h"
 #include "logincipher/Base64Alphabet.h"
+#include "logincipher/Encode64Paths.h"
 #include "logincipher/LoginCipher.h"
 
 namespace {
@@ -24,6 +25,29 @@ void benchEncode64(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 BENCHMARK(benchEncode64)->Arg(16)->Arg(100)->Arg(1023);
+
+// One path of encode64 by its number in Encode64Path, skipped where the processor lacks it.
+void benchEncode64Path(benchmark::State& state) {
+  const auto path = static_cast<Encode64Path>(state.range(0));
+  if (!canEncode64With(path)) {
+    state.SkipWithError("the processor lacks this path");
+    return;
+  }
+  const std::string input = benchBytes(static_cast<std::size_t>(state.range(1)));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  char out[encodedLength(kTextBufferSize - 1) + 1] = {};
+  for (auto _ : state) {
+    encode64With(path, out, bytes, input.size());
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(benchEncode64Path)
+    ->ArgNames({"path", "bytes"})
+    ->ArgsProduct({{static_cast<int>(Encode64Path::kScalar), static_cast<int>(Encode64Path::kSsse3),
+                    static_cast<int>(Encode64Path::kSse41), static_cast<int>(Encode64Path::kAvx2)},
+                   {16, 100, 1023}});
 
 void benchDecode64(benchmark::State& state) {
   const std::string bytes = benchBytes(static_cast<std::size_t>(state.range(0)));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "logincipher/Base64Alphabet.h"
+#include "logincipher/Encode64Paths.h"
 #include "logincipher/LoginCipher.h"
 #include "tests/ScrambledBase64.h"
 
@@ -80,6 +83,89 @@ TEST(Codec, EveryLengthMatchesTheOracleAndRoundTrips) {
     const Decoded decoded = decode(text);
     ASSERT_EQ(decoded.result, static_cast<int>(length)) << "length " << length;
     ASSERT_EQ(decoded.bytes, bytes) << "length " << length;
+  }
+}
+
+// A plain encoder of the test's own: the bytes as one bit string, cut into 6-bit values from the
+// front, the last value filled with zero bits, and one pad per missing byte of the last group.
+std::string referenceEncode(std::string_view bytes) {
+  std::string text;
+  std::uint32_t bits = 0;
+  unsigned held = 0;
+  for (unsigned char byte : bytes) {
+    bits = (bits << 8) | byte;
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      text += kAlphabet[(bits >> held) & 63u];
+    }
+  }
+  if (held > 0) text += kAlphabet[(bits << (6 - held)) & 63u];
+  while (text.size() % 4 != 0) text += kPad;
+  return text;
+}
+
+TEST(Encode64, EveryPathEveryLengthOfEveryFillMatchesThePlainEncoder) {
+  std::mt19937 random(20261222);
+  std::string randomBytes(kTextBufferSize - 1, '\0');
+  for (char& byte : randomBytes) byte = static_cast<char>(random() & 0xFF);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } fills[] = {
+      {"random", randomBytes},
+      {"all 0x00", std::string(kTextBufferSize - 1, '\x00')},
+      {"all 0xFF", std::string(kTextBufferSize - 1, '\xFF')},
+  };
+  // encode64 itself, with the path it takes on this processor, and every path this processor has.
+  using Encoder = void (*)(char* out, std::size_t outSize, const unsigned char* in, int length);
+  const struct {
+    const char* name;
+    bool available;
+    Encoder encoder;
+  } paths[] = {
+      {"encode64", true,
+       [](char* out, std::size_t outSize, const unsigned char* in, int length) {
+         LoginCipher cipher;
+         cipher.encode64(out, outSize, in, length);
+       }},
+      {"scalar", canEncode64With(Encode64Path::kScalar),
+       [](char* out, std::size_t, const unsigned char* in, int length) {
+         encode64With(Encode64Path::kScalar, out, in, static_cast<std::size_t>(length));
+       }},
+      {"SSSE3", canEncode64With(Encode64Path::kSsse3),
+       [](char* out, std::size_t, const unsigned char* in, int length) {
+         encode64With(Encode64Path::kSsse3, out, in, static_cast<std::size_t>(length));
+       }},
+      {"SSE4.1", canEncode64With(Encode64Path::kSse41),
+       [](char* out, std::size_t, const unsigned char* in, int length) {
+         encode64With(Encode64Path::kSse41, out, in, static_cast<std::size_t>(length));
+       }},
+      {"AVX2", canEncode64With(Encode64Path::kAvx2),
+       [](char* out, std::size_t, const unsigned char* in, int length) {
+         encode64With(Encode64Path::kAvx2, out, in, static_cast<std::size_t>(length));
+       }},
+  };
+  ASSERT_TRUE(paths[1].available) << "the scalar path runs everywhere";
+  constexpr std::size_t kSlack = 64;
+  for (const auto& path : paths) {
+    if (!path.available) continue;
+    for (const auto& fill : fills) {
+      for (std::size_t length = 0; length < kTextBufferSize; ++length) {
+        // The input at the end of its own allocation, so that a read past it is a fault under the
+        // sanitizers; the output with room to spare, to see that nothing is written past the
+        // terminator.
+        const std::vector<unsigned char> in(fill.bytes.begin(), fill.bytes.begin() + length);
+        const std::string expected = referenceEncode(fill.bytes.substr(0, length));
+        std::vector<char> out(expected.size() + 1 + kSlack, 'x');
+        path.encoder(out.data(), out.size(), in.data(), static_cast<int>(length));
+        ASSERT_EQ(std::string(out.data()), expected)
+            << path.name << ", " << fill.name << ", length " << length;
+        ASSERT_EQ(std::string(out.begin() + expected.size() + 1, out.end()),
+                  std::string(kSlack, 'x'))
+            << path.name << ", " << fill.name << ", length " << length;
+      }
+    }
   }
 }
 
