@@ -43,11 +43,13 @@ void expectPowers(const std::vector<std::uint64_t>& values, std::uint64_t expone
   }
 }
 
-// Small ones, odd and even (10, 2^20); products of four-digit primes, as generated keys have
+// Small ones, odd and even (10, 2^20); powers of primes (3^2, 5^2, 3^18), where a power of a
+// residue other than 0 can be 0; products of four-digit primes, as generated keys have
 // (1009 * 1013, 1013 * 9973, 9967 * 9973); about 2^30, 2^31 and 2^32.
-constexpr std::uint64_t kModuli[] = {
-    2,        3,          7,          15,         10,         1048576,    1022117,    10102649,
-    99400891, 1073741823, 1073741825, 1073741826, 2147483647, 2147483649, 4294967294, 4294967295};
+constexpr std::uint64_t kModuli[] = {2,          3,          7,          15,         10,
+                                     1048576,    9,          25,         387420489,  1022117,
+                                     10102649,   99400891,   1073741823, 1073741825, 1073741826,
+                                     2147483647, 2147483649, 4294967294, 4294967295};
 constexpr std::size_t kCounts[] = {0, 1, 3, 4, 5, 16, 17, 85};
 
 TEST(PowerAll, MatchesSquareAndMultiply) {
