@@ -46,7 +46,8 @@ void powerAllBarrett(std::uint64_t* values, std::size_t count, std::uint64_t exp
 // the low half of each 64-bit lane of a vector (the high halves stay zero). The product of a
 // and b is a * b / R mod n: with t = a * b and m = t * n' mod R, where n' = -1/n mod R, t + m * n
 // is a multiple of R, and u = (t + m * n) / R is congruent to a * b / R. Three 32 x 32-bit
-// products per step (vpmuludq, two per cycle) instead of the scalar multiplier's three.
+// products per step, as Barrett's needs 64-bit ones, but each vpmuludq makes four of them and
+// the processor issues two per cycle, where its single scalar multiplier makes one.
 //
 // No step overflows 64 bits and u stays below 2n:
 // - strict, for n < 2^31 and a, b < n: t < n^2 < 2^62 and m * n < 2^32 * n < 2^63, so
@@ -56,7 +57,8 @@ void powerAllBarrett(std::uint64_t* values, std::size_t count, std::uint64_t exp
 //   all, which shortens the chain of squarings; one subtraction at the end brings them below n.
 //
 // Residues enter as a * R mod n (the product of a and R^2 mod n) and leave as the product of
-// their form and 1, which is at most n, and n only for a = 0: one subtraction makes it exact.
+// their form and 1, which is at most n, and n only where the residue is 0 but held as n: one
+// subtraction makes it exact.
 struct MontgomeryConstants {
   std::uint64_t n, negativeInverse, one, rSquared;  // n' = -1/n mod R; R mod n; R^2 mod n
 };
@@ -84,7 +86,8 @@ __attribute__((target("avx2"))) inline MontgomeryVectors montgomeryVectorsOf(
           _mm256_set1_epi64x(static_cast<long long>(constants.rSquared))};
 }
 
-// u - n where u >= n, else u: lanes below 2^32, where u - n wraps above u when u < n.
+// u - n where u >= n, else u, for lanes below 2^32: there u - n wraps above u when u < n (the
+// high halves, zero, stay zero).
 __attribute__((target("avx2"))) inline __m256i subtractOnce(__m256i u, __m256i n) {
   return _mm256_min_epu32(u, _mm256_sub_epi32(u, n));
 }
