@@ -45,9 +45,9 @@ void powerAllBarrett(std::uint64_t* values, std::size_t count, std::uint64_t exp
 // Montgomery multiplication with R = 2^32 for an odd n < 2^31, four residues at a time, one in
 // the low half of each 64-bit lane of a vector (the high halves stay zero). The product of a
 // and b is a * b / R mod n: with t = a * b and m = t * n' mod R, where n' = -1/n mod R, t + m * n
-// is a multiple of R, and u = (t + m * n) / R is congruent to a * b / R. Three 32 x 32-bit
-// products per step, as Barrett's needs 64-bit ones, but each vpmuludq makes four of them and
-// the processor issues two per cycle, where its single scalar multiplier makes one.
+// is a multiple of R, and u = (t + m * n) / R is congruent to a * b / R. Three products per
+// step, as Barrett's reduction has, but 32 x 32-bit ones: each vpmuludq makes four and the
+// processor issues two per cycle, where its single scalar multiplier makes one 64-bit product.
 //
 // No step overflows 64 bits and u stays below 2n:
 // - strict, for n < 2^31 and a, b < n: t < n^2 < 2^62 and m * n < 2^32 * n < 2^63, so
