@@ -1,0 +1,34 @@
+// powerAll on the words of a generated key's size: a modulus that is the product of two
+// four-digit primes, the few values of a short text and the many of a long one, and an exponent
+// of encryption's size (7 bits) and of decryption's (27 bits).
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "logincipher/WordArithmetic.h"
+
+namespace {
+
+constexpr std::uint64_t kModulus = std::uint64_t{9967} * 9973;
+
+void benchPowerAll(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const auto exponent = static_cast<std::uint64_t>(state.range(1));
+  const WordModulus modulus(kModulus);
+  std::vector<std::uint64_t> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = (i * 7919 + 12345) % kModulus;
+  // The values are raised in place, again and again: they stay residues, and the time of an
+  // exponentiation does not depend on them.
+  for (auto _ : state) {
+    powerAll(values.data(), count, exponent, modulus);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+// 123 has 7 bits, 94620135 has 27 bits, 16 of them ones.
+BENCHMARK(benchPowerAll)->ArgsProduct({{6, 85}, {123, 94620135}});
+
+}  // namespace
