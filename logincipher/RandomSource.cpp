@@ -8,7 +8,8 @@
 #include <bcrypt.h>
 // clang-format on
 #else
-#include <sys/random.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include "logincipher/Wipe.h"
@@ -25,7 +26,9 @@ bool fillRandom(unsigned char* bytes, std::size_t size) {
 #else
   std::size_t filled = 0;
   while (filled < size) {
-    const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+    // The system call itself rather than libc's getrandom, which is a cancellation point and
+    // pays for enabling and disabling cancellation around every call.
+    const long got = syscall(SYS_getrandom, bytes + filled, size - filled, 0u);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     filled += static_cast<std::size_t>(got);
