@@ -111,6 +111,18 @@ alignas(16) constexpr char kAlphabetRows[4][16] = {
      kAlphabet[60], kAlphabet[61], kAlphabet[62], kAlphabet[63]},
 };
 
+// The four rows of the alphabet in registers (SSE2, which every x86-64 processor has).
+struct AlphabetRowRegisters {
+  __m128i row0, row1, row2, row3;
+};
+
+__attribute__((always_inline)) inline AlphabetRowRegisters alphabetRowRegisters() {
+  return {_mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[0])),
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[1])),
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[2])),
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[3]))};
+}
+
 // The 6-bit values of four groups of three bytes, one value per byte in the order of the
 // characters: the groups are the first twelve bytes of `bytes`.
 __attribute__((target("ssse3"), always_inline)) inline __m128i sextetsOf(__m128i bytes) {
@@ -128,10 +140,7 @@ __attribute__((target("ssse3"), always_inline)) inline __m128i sextetsOf(__m128i
 // bytes encoded, a multiple of 12. The processor must have SSSE3.
 __attribute__((target("ssse3"))) std::size_t encodeBlocksSsse3(char* out, const unsigned char* in,
                                                                std::size_t count) {
-  const __m128i row0 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[0]));
-  const __m128i row1 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[1]));
-  const __m128i row2 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[2]));
-  const __m128i row3 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[3]));
+  const auto [row0, row1, row2, row3] = alphabetRowRegisters();
   const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2), three = _mm_set1_epi8(3);
   std::size_t i = 0;
   for (; i + 16 <= count; i += 12, out += 16) {
@@ -172,10 +181,7 @@ __attribute__((target("sse4.1"), always_inline)) inline __m128i charactersOf(
 // by blends. The processor must have SSE4.1.
 __attribute__((target("sse4.1"))) std::size_t encodeBlocksSse41(char* out, const unsigned char* in,
                                                                 std::size_t count) {
-  const __m128i row0 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[0]));
-  const __m128i row1 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[1]));
-  const __m128i row2 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[2]));
-  const __m128i row3 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[3]));
+  const auto [row0, row1, row2, row3] = alphabetRowRegisters();
   std::size_t i = 0;
   for (; i + 16 <= count; i += 12, out += 16) {
     const __m128i values = sextetsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
@@ -193,10 +199,7 @@ __attribute__((target("sse4.1"))) std::size_t encodeBlocksSse41(char* out, const
 // have AVX2.
 __attribute__((target("avx2"))) std::size_t encodeBlocksAvx2(char* out, const unsigned char* in,
                                                              std::size_t count) {
-  const __m128i row0 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[0]));
-  const __m128i row1 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[1]));
-  const __m128i row2 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[2]));
-  const __m128i row3 = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlphabetRows[3]));
+  const auto [row0, row1, row2, row3] = alphabetRowRegisters();
   std::size_t i = 0;
   if (count >= 28) {
     const __m256i rows0 = _mm256_broadcastsi128_si256(row0);

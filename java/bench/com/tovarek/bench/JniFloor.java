@@ -6,16 +6,9 @@ package com.tovarek.bench;
  * the least that any native taking one byte array and returning a new one can cost in this VM.
  */
 final class JniFloor {
-  private static final boolean AVAILABLE = load();
+  private static final boolean AVAILABLE = BenchLibrary.loadFrom("natives.jniFloor");
 
   private JniFloor() {}
-
-  private static boolean load() {
-    String path = System.getProperty("natives.jniFloor");
-    if (path == null || path.isEmpty()) return false;
-    System.load(path);
-    return true;
-  }
 
   static boolean available() {
     return AVAILABLE;

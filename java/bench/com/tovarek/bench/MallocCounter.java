@@ -7,16 +7,9 @@ package com.tovarek.bench;
  * count of its own thread; without it no allocations are reported.
  */
 final class MallocCounter {
-  private static final boolean AVAILABLE = load();
+  private static final boolean AVAILABLE = BenchLibrary.loadFrom("natives.mallocCounter");
 
   private MallocCounter() {}
-
-  private static boolean load() {
-    String path = System.getProperty("natives.mallocCounter");
-    if (path == null || path.isEmpty()) return false;
-    System.load(path);
-    return true;
-  }
 
   static boolean available() {
     return AVAILABLE;
