@@ -84,48 +84,45 @@ void writeNineDigits(std::uint32_t limb, char* out) {
   }
 }
 
-}  // namespace
-
-std::size_t writeDecimal(std::uint64_t value, char* out) {
-  // The number of digits first, then two digits at a time from the end, straight into `out`; on
-  // 32-bit values with 32-bit divisions by 100, which are cheaper.
-  const std::size_t count = decimalDigitCount(value);
+// Writes the `count` lowest decimal digits of `value`, its leading zeros included, to the `count`
+// characters at `out`: two at a time from the end, on 32-bit values with 32-bit divisions by 100,
+// which are cheaper.
+void writeLowDigits(std::uint64_t value, std::size_t count, char* out) {
   char* p = out + count;
-  while (value > 0xFFFFFFFFu) {
+  while (count >= 2 && value > 0xFFFFFFFFu) {
     const auto pair = static_cast<std::size_t>(value % 100) * 2;
     value /= 100;
     p -= 2;
     std::memcpy(p, kPairs + pair, 2);
+    count -= 2;
   }
-  auto small = static_cast<std::uint32_t>(value);
-  while (small >= 100) {
+  if (count == 1) {
+    p[-1] = static_cast<char>('0' + value % 10);
+    return;
+  }
+  auto small = static_cast<std::uint32_t>(value);  // count is 0 or value fits 32 bits
+  while (count >= 2) {
     const std::size_t pair = std::size_t{small % 100} * 2;
     small /= 100;
     p -= 2;
     std::memcpy(p, kPairs + pair, 2);
+    count -= 2;
   }
-  if (small >= 10) {
-    std::memcpy(p - 2, kPairs + std::size_t{small} * 2, 2);
-  } else {
-    p[-1] = static_cast<char>('0' + small);
-  }
+  if (count == 1) p[-1] = static_cast<char>('0' + small % 10);
+}
+
+}  // namespace
+
+std::size_t writeDecimal(std::uint64_t value, char* out) {
+  const std::size_t count = decimalDigitCount(value);
+  writeLowDigits(value, count, out);
   return count;
 }
 
 std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out) {
   const std::size_t count = decimalDigitCount(value);
   if (count <= 1) return 0;
-  // The last count - 1 digits, from the end; the first digit is what is left and is dropped.
-  std::size_t remaining = count - 1;
-  char* p = out + remaining;
-  while (remaining >= 2) {
-    const auto pair = static_cast<std::size_t>(value % 100) * 2;
-    value /= 100;
-    p -= 2;
-    std::memcpy(p, kPairs + pair, 2);
-    remaining -= 2;
-  }
-  if (remaining == 1) p[-1] = static_cast<char>('0' + value % 10);
+  writeLowDigits(value, count - 1, out);
   return count - 1;
 }
 
