@@ -118,38 +118,19 @@ TEST(Encode64, EveryPathEveryLengthOfEveryFillMatchesThePlainEncoder) {
       {"all 0xFF", std::string(kTextBufferSize - 1, '\xFF')},
   };
   // encode64 itself, with the path it takes on this processor, and every path this processor has.
-  using Encoder = void (*)(char* out, std::size_t outSize, const unsigned char* in, int length);
   const struct {
     const char* name;
-    bool available;
-    Encoder encoder;
+    bool viaEncode64;
+    Encode64Path path;
   } paths[] = {
-      {"encode64", true,
-       [](char* out, std::size_t outSize, const unsigned char* in, int length) {
-         LoginCipher cipher;
-         cipher.encode64(out, outSize, in, length);
-       }},
-      {"scalar", canEncode64With(Encode64Path::kScalar),
-       [](char* out, std::size_t, const unsigned char* in, int length) {
-         encode64With(Encode64Path::kScalar, out, in, static_cast<std::size_t>(length));
-       }},
-      {"SSSE3", canEncode64With(Encode64Path::kSsse3),
-       [](char* out, std::size_t, const unsigned char* in, int length) {
-         encode64With(Encode64Path::kSsse3, out, in, static_cast<std::size_t>(length));
-       }},
-      {"SSE4.1", canEncode64With(Encode64Path::kSse41),
-       [](char* out, std::size_t, const unsigned char* in, int length) {
-         encode64With(Encode64Path::kSse41, out, in, static_cast<std::size_t>(length));
-       }},
-      {"AVX2", canEncode64With(Encode64Path::kAvx2),
-       [](char* out, std::size_t, const unsigned char* in, int length) {
-         encode64With(Encode64Path::kAvx2, out, in, static_cast<std::size_t>(length));
-       }},
+      {"encode64", true, Encode64Path::kScalar}, {"scalar", false, Encode64Path::kScalar},
+      {"SSSE3", false, Encode64Path::kSsse3},    {"SSE4.1", false, Encode64Path::kSse41},
+      {"AVX2", false, Encode64Path::kAvx2},
   };
-  ASSERT_TRUE(paths[1].available) << "the scalar path runs everywhere";
+  ASSERT_TRUE(canEncode64With(Encode64Path::kScalar)) << "the scalar path runs everywhere";
   constexpr std::size_t kSlack = 64;
   for (const auto& path : paths) {
-    if (!path.available) continue;
+    if (!path.viaEncode64 && !canEncode64With(path.path)) continue;
     for (const auto& fill : fills) {
       for (std::size_t length = 0; length < kTextBufferSize; ++length) {
         // The input at the end of its own allocation, so that a read past it is a fault under the
@@ -158,7 +139,12 @@ TEST(Encode64, EveryPathEveryLengthOfEveryFillMatchesThePlainEncoder) {
         const std::vector<unsigned char> in(fill.bytes.begin(), fill.bytes.begin() + length);
         const std::string expected = referenceEncode(fill.bytes.substr(0, length));
         std::vector<char> out(expected.size() + 1 + kSlack, 'x');
-        path.encoder(out.data(), out.size(), in.data(), static_cast<int>(length));
+        if (path.viaEncode64) {
+          LoginCipher cipher;
+          cipher.encode64(out.data(), out.size(), in.data(), static_cast<int>(length));
+        } else {
+          encode64With(path.path, out.data(), in.data(), length);
+        }
         ASSERT_EQ(std::string(out.data()), expected)
             << path.name << ", " << fill.name << ", length " << length;
         ASSERT_EQ(std::string(out.begin() + expected.size() + 1, out.end()),
