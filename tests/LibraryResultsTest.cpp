@@ -1,14 +1,28 @@
-// The built Tolvane library, loaded by name as the Java VM loads it (libTolvane.so on Linux,
-// Tolvane.dll on Windows), called through the fake JNIEnv. The deterministic natives must give
-// the results in these tables byte for byte on every platform and architecture: texts already
-// stored depend on them. The expected values were computed apart from this library, from the
-// formats alone (base64 in the scrambled alphabet; chunks of five digits raised to e modulo n).
+// The built libraries, loaded by name as the Java VM loads them (libTolvane.so and libDaskorn.so
+// on Linux, Tolvane.dll and Daskorn.dll on Windows), called through the fake JNIEnv against the
+// known answers of tests/library-results.txt: the deterministic natives must give those results
+// byte for byte on every platform and architecture, since texts already stored depend on them.
+// The jar's self-test runs the same file in a real Java VM.
 #include <com_tovarek_halvessa_common_LoginControl.h>
+#include <com_tovarek_util_WinFileUtil.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include "tests/FakeJni.h"
 #include "tests/LoadedLibrary.h"
@@ -16,7 +30,165 @@
 
 namespace {
 
-struct Natives {
+// One value of a line: a text, null, true/false, or the name of a key pair.
+struct Value {
+  enum class Kind { kText, kNull, kTrue, kFalse, kName };
+  Kind kind = Kind::kNull;
+  std::string text;  // the bytes of a text, or the name
+};
+
+struct Line {
+  int number = 0;
+  std::string name;
+  std::vector<Value> values;
+};
+
+struct KeyPair {
+  std::string publicBlob;
+  std::string privateBlob;
+};
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Reads one value at `at`; false when it is malformed.
+bool readValue(const std::string& line, std::size_t& at, Value& value) {
+  if (line[at] != '"') {
+    const std::size_t end = line.find(' ', at);
+    const std::string word = line.substr(at, end == std::string::npos ? end : end - at);
+    at += word.size();
+    value.kind = word == "null"    ? Value::Kind::kNull
+                 : word == "true"  ? Value::Kind::kTrue
+                 : word == "false" ? Value::Kind::kFalse
+                                   : Value::Kind::kName;
+    value.text = word;
+    return true;
+  }
+  value.kind = Value::Kind::kText;
+  std::string text;
+  for (++at; at < line.size() && line[at] != '"'; ++at) {
+    if (line[at] != '\\') {
+      text += line[at];
+    } else if (at + 1 < line.size() && (line[at + 1] == '\\' || line[at + 1] == '"')) {
+      text += line[++at];
+    } else if (at + 3 < line.size() && line[at + 1] == 'x' && hexDigit(line[at + 2]) >= 0 &&
+               hexDigit(line[at + 3]) >= 0) {
+      text += static_cast<char>(hexDigit(line[at + 2]) * 16 + hexDigit(line[at + 3]));
+      at += 3;
+    } else {
+      return false;
+    }
+  }
+  if (at == line.size()) return false;  // no closing quote
+  ++at;
+  int copies = 1;
+  if (at < line.size() && line[at] == '*') {
+    copies = 0;
+    for (++at; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+      copies = copies * 10 + (line[at] - '0');
+      if (copies > 100000) return false;
+    }
+  }
+  for (int i = 0; i < copies; ++i) value.text += text;
+  return true;
+}
+
+// The lines of the file; a malformed line fails the test that reads it.
+std::vector<Line> readTable(const std::string& path) {
+  std::vector<Line> lines;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty() || text[0] == '#') continue;
+    Line line;
+    line.number = number;
+    std::size_t at = text.find(' ');
+    line.name = text.substr(0, at);
+    while (at != std::string::npos && at < text.size()) {
+      while (at < text.size() && text[at] == ' ') ++at;
+      if (at == text.size()) break;
+      Value value;
+      if (!readValue(text, at, value) || (at < text.size() && text[at] != ' ')) {
+        ADD_FAILURE() << path << ":" << number << ": malformed value";
+        break;
+      }
+      line.values.push_back(value);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+const std::vector<Line>& table() {
+  static const std::vector<Line> lines = readTable(LIBRARY_RESULTS_FILE);
+  return lines;
+}
+
+const std::map<std::string, KeyPair>& keys() {
+  static const std::map<std::string, KeyPair> pairs = [] {
+    std::map<std::string, KeyPair> named;
+    for (const Line& line : table()) {
+      if (line.name == "key" && line.values.size() == 3) {
+        named[line.values[0].text] = {line.values[1].text, line.values[2].text};
+      }
+    }
+    return named;
+  }();
+  return pairs;
+}
+
+// The lines of one name, each checked to have `count` values.
+std::vector<Line> linesOf(const std::string& name, std::size_t count) {
+  std::vector<Line> lines;
+  for (const Line& line : table()) {
+    if (line.name != name) continue;
+    EXPECT_EQ(line.values.size(), count) << "line " << line.number;
+    if (line.values.size() == count) lines.push_back(line);
+  }
+  EXPECT_FALSE(lines.empty()) << "no " << name << " line";
+  return lines;
+}
+
+std::optional<std::string> result(const Value& value) {
+  if (value.kind == Value::Kind::kNull) return std::nullopt;
+  return value.text;
+}
+
+bool flag(const Value& value) {
+  EXPECT_TRUE(value.kind == Value::Kind::kTrue || value.kind == Value::Kind::kFalse);
+  return value.kind == Value::Kind::kTrue;
+}
+
+// A key value: a blob in quotes, or the public or private blob of a named pair.
+std::string blob(const Value& value, bool isPublic) {
+  if (value.kind != Value::Kind::kName) return value.text;
+  const auto pair = keys().find(value.text);
+  EXPECT_NE(pair, keys().end()) << "no key pair " << value.text;
+  if (pair == keys().end()) return "";
+  return isPublic ? pair->second.publicBlob : pair->second.privateBlob;
+}
+
+TEST(LibraryResultsTable, EveryLineIsKnown) {
+  const std::map<std::string, std::size_t> counts = {
+      {"key", 3},          {"to64frombits", 2},     {"encodeRsa", 3}, {"encodePasswd", 5},
+      {"isValidateMac", 4}, {"generated", 4},        {"createFile", 1}, {"makeReadOnly", 1},
+      {"winFileAttribute", 2}, {"setHidden", 2},    {"canWrite", 2},
+  };
+  ASSERT_FALSE(table().empty());
+  for (const Line& line : table()) {
+    const auto count = counts.find(line.name);
+    ASSERT_NE(count, counts.end()) << "line " << line.number << ": " << line.name;
+    EXPECT_EQ(line.values.size(), count->second) << "line " << line.number;
+  }
+}
+
+struct TolvaneNatives {
   decltype(&Java_com_tovarek_halvessa_common_LoginControl_to64frombits) to64frombits;
   decltype(&Java_com_tovarek_halvessa_common_LoginControl_encodeRsa) encodeRsa;
   decltype(&Java_com_tovarek_halvessa_common_LoginControl_encryptPasswd) encryptPasswd;
@@ -24,21 +196,6 @@ struct Natives {
   decltype(&Java_com_tovarek_halvessa_common_LoginControl_encodePasswd) encodePasswd;
   decltype(&Java_com_tovarek_halvessa_common_LoginControl_isValidateMac) isValidateMac;
 };
-
-// A fixed key pair: its two blobs.
-struct KeyPair {
-  std::string publicBlob;
-  std::string privateBlob;
-};
-
-// p = 4547, q = 4561: e = 121, d = 513961 (six digits), n = 20738867.
-const KeyPair kA = {"lGaqlwjV_Gl7ftBi", "ltBplwle_uaqltAGftRJ_V.."};
-// p = 4547, q = 4549: e = 121, d = 7005649 (seven digits), n = 20684303.
-const KeyPair kB = {"lGaqlwjV_uRYlGdG", "ltAiltdp_uWeludJftWGltl."};
-// p = 9967, q = 9973: e = 125, d = 89045333 (eight digits), n = 99400891.
-const KeyPair kC = {"lGaq_wHe_tdVftHK", "ltR7fwdY_wlGlGHe_tdVftHK"};
-
-const std::optional<std::string> kNull;
 
 class TolvaneLibrary : public ::testing::Test {
  protected:
@@ -107,222 +264,121 @@ class TolvaneLibrary : public ::testing::Test {
   }
 
   static LoadedLibrary* library_;
-  static Natives natives_;
+  static TolvaneNatives natives_;
   FakeJni jni_;
 };
 
 LoadedLibrary* TolvaneLibrary::library_ = nullptr;
-Natives TolvaneLibrary::natives_ = {};
-
-std::string repeated(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
-}
+TolvaneNatives TolvaneLibrary::natives_ = {};
 
 TEST_F(TolvaneLibrary, To64FromBits) {
-  using namespace std::string_literals;
-  const struct {
-    std::string bits;
-    std::optional<std::string> encoded;
-  } cases[] = {
-      {"a", "BW.."},
-      {"ab", "BQj."},
-      {"abc", "BQ9u"},
-      {"Hello, World!", "3kD5SkF5jI4mArKHjW.."},
-      {"\xFD\xFE\xFF", "-nh-"},
-      {"ab\0cd"s, "BQj."},
-      {std::string(1023, 'x'), repeated("1XU7", 341)},  // "xxx" is "1XU7"
-      {"", kNull},
-      {std::string(1024, 'x'), kNull},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(to64frombits(c.bits), c.encoded) << c.bits.size() << " bytes";
+  for (const Line& line : linesOf("to64frombits", 2)) {
+    EXPECT_EQ(to64frombits(line.values[0].text), result(line.values[1])) << "line " << line.number;
   }
 }
 
 TEST_F(TolvaneLibrary, EncodeRsaUnderFixedKeys) {
-  const struct {
-    std::string text;
-    std::string publicBlob;
-    std::optional<std::string> cipherText;
-  } cases[] = {
-      {"", kA.publicBlob, "_GRqlGA7lV.."},
-      {"a", kA.publicBlob, "lwjK_wdi_td."},
-      {"0", kA.publicBlob, "lGWi_GBelR.."},
-      {"secret", kA.publicBlob, "_waYltBV_qYpltdJ_tRGTwaJfwWpluap"},
-      {"p\xC3\xA4sswort", kA.publicBlob, "_wdeluoK_sYKfwAJftAe_sYYltRGltdpTwAGfwj7lqYJlwoJftaG"},
-      {std::string(176, '\xFF'), kA.publicBlob,
-       "lwlJlGjKludyftAJ_GBi_3YK_wHp_wR7l3YifwWKfwAVTwWplwWq_toylwoVfwaYlGjylwHYftRVf2YKluji_"
-       "tdylwAqltWJftHylwH7_uApl3YKftjVlGWe_2YG_GlV_wdVTwaKftRY_wRylwleftAe_GHyfwdp_tliTwaG_wAJ_"
-       "uRJTwaKftRJ_uReTwBpluWi_GHylwdKluW7lwAyluW7fwAJlqYY_wjefwB7TwaelwRi_wjGTwjVltj7_"
-       "wWGTwBJluRplwoylwjY_uoGluay_GAVfwHYTwaGlwBV_tlVTwaKluHilwdVTwHJ_wHY_ujyfwoKlGjV_2YKluRJ_"
-       "tdilsYG_tRKltRGTwa7ltl7ltHKTwaVftjYluoJTwaKlwAqftaiTwai_wAV_GoylwdilGHYlwHy_tlG_GA7TwjV_"
-       "wHK_GWJTwRY_GjG_GAyfwAY_GWil2YKltdVluAp_3YKfwAJftAe_sYYlGdeltBiTwaKlGRV_"
-       "wlYTwaKlGHJlGjKTwjV_uBe_tWeTwaK_uAe_wA7TwjpfwAVlwjylwaKlule_GWyludqluRifwWy_tAVfwRef3YG_"
-       "tlpltRVTwR7ltBKlwdyfwRG_tdKf3Ye_tl7_uBqTwoq_uji_wAyludVlGaG_"
-       "tdylwaVlGdVftjylwBYfwj7ltjyfwapfwaKlqYKlwdK_wle_qYKfwaifwWel2YKfwHe_uWi_sYKlGlVluRGf3YJ_"
-       "wBilwdqTwaq_tlpltaiTwRYftBpfwBy_Gjqfwaq_2Ye_tdKltayfwli_tWi_qYKluAp_ulJ_"
-       "sYKfwjilGd7lsYKftBKftopl2YYlwHJlGWGTwaVluWJ_ud7TwaV_GHqlulpTwApftaKlGoylwaJfwBi_wdylwBe_"
-       "toqftdy_wjp_tApf2Y7ltHifwHVTwaKfwa7_tA7TwlY_taGlqYqlwHilwdY"},
-      {"", kB.publicBlob, "lwA7_wlJ_V.."},
-      {"a", kB.publicBlob, "lwd7fwaqlua."},
-      {"0", kB.publicBlob, "_wHJfwWYfd.."},
-      {"secret", kB.publicBlob, "lwai_GWJftdylwB7fwB7ftRy_wjqlGdYfW.."},
-      {"p\xC3\xA4sswort", kB.publicBlob,
-       "lGAp_wBef2YK_toe_tlKl2YKlGliluoq_sYGlwBqftlYTwaelwjVlGaV"},
-      {std::string(176, '\xFF'), kB.publicBlob,
-       "lwjK_wR7fwjylwBJ_GHY_woy_tjiftAJTwai_taifwa7TwleltHYfwWylGWK_tAG_sYJ_GRJftaJTwAq_"
-       "GjGTwailwlKfwliTwailGHKfwRiTwoVftd7_wjyluoKlwHV_2YKltlY_uaK_sYiltdG_GRiTwjG_tjqftHylwRi_"
-       "uHG_udylGdifwapl2YiltdV_GjylwWVftH7ltay_uWq_GWJ_3YYftRVltRiTwaJluAVltHylGoGludq_qYKltAK_"
-       "ujJf2YY_to7ltoYTwap_ulplwliTwAelGaGftdylwaifwAq_Gdylwj7lwdplGlylwBpltBYfwdylwliltoq_"
-       "uAylwBefwWi_uAylwHG_GdG_ujylwailGlJ_wBylwdelwlJlGRyludp_tdilGjylwlilujq_waylwHq_GRiTwap_"
-       "GjJ_toJTwailGjplGRJTwapltWVlwA7TwlV_wWelGHylwWpfwWGlwdylwdqfwjelwHy_uji_"
-       "tjplqYiftHplwlKTwRY_uoGltaylwdilGl7ltjy_woG_tli_2YYlGWYlGHiTwoK_GoYf3YpltjG_uWqTwae_"
-       "udYluaqTwje_uAi_ujylwdilGWGluoy_GWJ_wjJ_2YKlwae_uoelsYJlGAqlwoqTwAV_wBVltWylwBJfwj7_"
-       "GdylwBK_wjGfwHyfwBG_GBp_sYi_wRY_uWVTwapltRKlwBeTwjpltRq_uay_GRGlwaJf2YilwHqlGjJTwaJlwaJ_"
-       "tBqTwaJ_tBYltRKTwaqftBqlGlpTwaifwWp_wAqTwWVftHiftWylwo7_tWJ_tWylwHVlGAif2YplGlGltHGTwaG_"
-       "uWi_GBYTwaYftHG_ujeTwjJ_GdG_GoyftHYlwjJf2YY_tWqlwAy_wjVltae_2YKfwde_wjGTwjG_udJftWylwR7_"
-       "to7_GBylwdq_tdi_tA."},
-      {"", kC.publicBlob, "lwaK_uaqlV.."},
-      {"a", kC.publicBlob, "luWG_uWYfwa."},
-      {"0", kC.publicBlob, "luaG_tjp_wj."},
-      {"secret", kC.publicBlob, "_wap_GoGltdyftlq_GdqftRylGlqltB7lwA."},
-      {"p\xC3\xA4sswort", kC.publicBlob,
-       "_wBJ_toVlGHy_GHJluRG_uWy_wlelGdJlwHyfwB7lGdGltByftdelGAeltA."},
-      {std::string(176, '\xFF'), kC.publicBlob,
-       "luWqftRq_qYY_GlKfwRY_2YJfwjV_taV_3YplGAY_ta7_2Y7ftHY_GBplsYq_taeftj7_sYilwl7_uAV_"
-       "2YpfwoqlujplsYJluBJ_uA7_3Y7_tWp_wjel3Y7lGHVlwdqTwjKlGaJfwdqTwoJ_wBJltaKTwA7_wB7_wWqTwl7_"
-       "GW7fwWeTwae_uAqluoeTwBVlwoGlGHGTwlKlwBV_tWqTwlp_wHp_tl7TwlKlGjJlulGTwAVftHKlGlYTwBG_"
-       "GaqlGRJTwWe_GWiftjy_GdiftAplGayfwRJluoYlGRyludG_GoVlwayfwdp_wapf3YifwWelwoGl2YG_wdq_taJ_"
-       "2Yq_wjVfwWK_qYifwapftj7lqYpftoYftBGl3Yi_wAJ_tR7_sYpftWV_udGl3YJlwlYfwdJ_2YiftlVltRYf3YY_"
-       "tlVftail3YJ_GjK_wo7_3YK_GaYftBYlsY7_ujpfwHel3YYlGAi_GH7TwRJlGdGltliTwAe_uj7lGBYTwRY_uRJ_"
-       "GjGTwAeltle_tRJTwB7luaVftjKTwA7luWpluRJTwaqluBq_wReTwWGltWK_"
-       "wBqTwj7lGRYlulYTwoJltAqltaYTwHqltWpftRiTwAp_GBGfwoJTwaVluBJlGaKTwWVlwjY_udKTwap_"
-       "GAGlwjJTwAiltoqftj7TwaqltdiftBqTwBp_wBefwleTwRYfwAV_toeTwaJ_uapluaiTwaYltjplGBYTwlGftaJ_"
-       "GB7Twai_waK_wdeTwR7luapltAGTwAJluHGftopTwWK_tW7f2YGlwAelGBGf2Yp_ua7lGdVl2YY_wdK_uBe_"
-       "3Y7lwB7fwjef2YpltRp_uWG_3YGluopfwAJ_2YilGHqltBq_2YYluRilGjp_3YJltjpftoVf3Y7ltlp_wlYlsYq_"
-       "wjpftjY_2Yi_GAY_GRGl3YY_GBY_uBqf3YG_tBilwoJf3YG_uAVlGaGf3YJltdV_tlplqYG_wWKfwaJf2YGlGWp_"
-       "GjJ_V.."},
-      // A modulus of zero ("312100": e = 121, n = 00) gives cipher values of 0.
-      // (15 digits: three chunks).
-      {"secret", "lGaqlwdV", "l2YVTwd."},
-      // Too long for the plain form of 765 characters.
-      {std::string(250, '\xFF'), kA.publicBlob, kNull},
-      // Not a PublicKeyBlob: a first character that is no digit, and too few characters.
-      {"secret", "1taqlwjV_Gl7ftBi", kNull},
-      {"secret", "lGaqlW..", kNull},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(encodeRsa(c.text, c.publicBlob), c.cipherText)
-        << c.text.size() << " bytes under " << c.publicBlob;
+  for (const Line& line : linesOf("encodeRsa", 3)) {
+    EXPECT_EQ(encodeRsa(line.values[0].text, blob(line.values[1], true)), result(line.values[2]))
+        << "line " << line.number;
   }
 }
 
 TEST_F(TolvaneLibrary, EncodePasswdMovesAStoredTextUnderAFixedKey) {
-  const struct {
-    std::string text;  // what the cipher text holds
-    std::string cipherText;
-    std::string privateBlob;
-    std::string publicBlob;
-    std::string reencoded;
-  } cases[] = {
-      {"secret", "_waYltBV_qYpltdJ_tRGTwaJfwWpluap", kA.privateBlob, kB.publicBlob,
-       "lwai_GWJftdylwB7fwB7ftRy_wjqlGdYfW.."},
-      {"secret", "lwai_GWJftdylwB7fwB7ftRy_wjqlGdYfW..", kB.privateBlob, kC.publicBlob,
-       "_wap_GoGltdyftlq_GdqftRylGlqltB7lwA."},
-      {"secret", "_wap_GoGltdyftlq_GdqftRylGlqltB7lwA.", kC.privateBlob, kA.publicBlob,
-       "_waYltBV_qYpltdJ_tRGTwaJfwWpluap"},
-      {"p\xC3\xA4sswort", "_wdeluoK_sYKfwAJftAe_sYYltRGltdpTwAGfwj7lqYJlwoJftaG", kA.privateBlob,
-       kC.publicBlob, "_wBJ_toVlGHy_GHJluRG_uWy_wlelGdJlwHyfwB7lGdGltByftdelGAeltA."},
-      {"p\xC3\xA4sswort", "_wBJ_toVlGHy_GHJluRG_uWy_wlelGdJlwHyfwB7lGdGltByftdelGAeltA.",
-       kC.privateBlob, kB.publicBlob, "lGAp_wBef2YK_toe_tlKl2YKlGliluoq_sYGlwBqftlYTwaelwjVlGaV"},
-      {"a", "lwd7fwaqlua.", kB.privateBlob, kA.publicBlob, "lwjK_wdi_td."},
-      {"0", "lGWi_GBelR..", kA.privateBlob, kA.publicBlob, "lGWi_GBelR.."},
-      {std::string(176, '\xFF'),
-       "luWqftRq_qYY_GlKfwRY_2YJfwjV_taV_3YplGAY_ta7_2Y7ftHY_GBplsYq_taeftj7_sYilwl7_uAV_"
-       "2YpfwoqlujplsYJluBJ_uA7_3Y7_tWp_wjel3Y7lGHVlwdqTwjKlGaJfwdqTwoJ_wBJltaKTwA7_wB7_wWqTwl7_"
-       "GW7fwWeTwae_uAqluoeTwBVlwoGlGHGTwlKlwBV_tWqTwlp_wHp_tl7TwlKlGjJlulGTwAVftHKlGlYTwBG_"
-       "GaqlGRJTwWe_GWiftjy_GdiftAplGayfwRJluoYlGRyludG_GoVlwayfwdp_wapf3YifwWelwoGl2YG_wdq_taJ_"
-       "2Yq_wjVfwWK_qYifwapftj7lqYpftoYftBGl3Yi_wAJ_tR7_sYpftWV_udGl3YJlwlYfwdJ_2YiftlVltRYf3YY_"
-       "tlVftail3YJ_GjK_wo7_3YK_GaYftBYlsY7_ujpfwHel3YYlGAi_GH7TwRJlGdGltliTwAe_uj7lGBYTwRY_uRJ_"
-       "GjGTwAeltle_tRJTwB7luaVftjKTwA7luWpluRJTwaqluBq_wReTwWGltWK_"
-       "wBqTwj7lGRYlulYTwoJltAqltaYTwHqltWpftRiTwAp_GBGfwoJTwaVluBJlGaKTwWVlwjY_udKTwap_"
-       "GAGlwjJTwAiltoqftj7TwaqltdiftBqTwBp_wBefwleTwRYfwAV_toeTwaJ_uapluaiTwaYltjplGBYTwlGftaJ_"
-       "GB7Twai_waK_wdeTwR7luapltAGTwAJluHGftopTwWK_tW7f2YGlwAelGBGf2Yp_ua7lGdVl2YY_wdK_uBe_"
-       "3Y7lwB7fwjef2YpltRp_uWG_3YGluopfwAJ_2YilGHqltBq_2YYluRilGjp_3YJltjpftoVf3Y7ltlp_wlYlsYq_"
-       "wjpftjY_2Yi_GAY_GRGl3YY_GBY_uBqf3YG_tBilwoJf3YG_uAVlGaGf3YJltdV_tlplqYG_wWKfwaJf2YGlGWp_"
-       "GjJ_V..",
-       kC.privateBlob, kC.publicBlob,
-       "luWqftRq_qYY_GlKfwRY_2YJfwjV_taV_3YplGAY_ta7_2Y7ftHY_GBplsYq_taeftj7_sYilwl7_uAV_"
-       "2YpfwoqlujplsYJluBJ_uA7_3Y7_tWp_wjel3Y7lGHVlwdqTwjKlGaJfwdqTwoJ_wBJltaKTwA7_wB7_wWqTwl7_"
-       "GW7fwWeTwae_uAqluoeTwBVlwoGlGHGTwlKlwBV_tWqTwlp_wHp_tl7TwlKlGjJlulGTwAVftHKlGlYTwBG_"
-       "GaqlGRJTwWe_GWiftjy_GdiftAplGayfwRJluoYlGRyludG_GoVlwayfwdp_wapf3YifwWelwoGl2YG_wdq_taJ_"
-       "2Yq_wjVfwWK_qYifwapftj7lqYpftoYftBGl3Yi_wAJ_tR7_sYpftWV_udGl3YJlwlYfwdJ_2YiftlVltRYf3YY_"
-       "tlVftail3YJ_GjK_wo7_3YK_GaYftBYlsY7_ujpfwHel3YYlGAi_GH7TwRJlGdGltliTwAe_uj7lGBYTwRY_uRJ_"
-       "GjGTwAeltle_tRJTwB7luaVftjKTwA7luWpluRJTwaqluBq_wReTwWGltWK_"
-       "wBqTwj7lGRYlulYTwoJltAqltaYTwHqltWpftRiTwAp_GBGfwoJTwaVluBJlGaKTwWVlwjY_udKTwap_"
-       "GAGlwjJTwAiltoqftj7TwaqltdiftBqTwBp_wBefwleTwRYfwAV_toeTwaJ_uapluaiTwaYltjplGBYTwlGftaJ_"
-       "GB7Twai_waK_wdeTwR7luapltAGTwAJluHGftopTwWK_tW7f2YGlwAelGBGf2Yp_ua7lGdVl2YY_wdK_uBe_"
-       "3Y7lwB7fwjef2YpltRp_uWG_3YGluopfwAJ_2YilGHqltBq_2YYluRilGjp_3YJltjpftoVf3Y7ltlp_wlYlsYq_"
-       "wjpftjY_2Yi_GAY_GRGl3YY_GBY_uBqf3YG_tBilwoJf3YG_uAVlGaGf3YJltdV_tlplqYG_wWKfwaJf2YGlGWp_"
-       "GjJ_V.."},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(encodePasswd(c.cipherText, c.privateBlob, c.publicBlob), c.reencoded)
-        << c.text.size() << " bytes to " << c.publicBlob;
-    EXPECT_EQ(encodeRsa(c.text, c.publicBlob), c.reencoded);
+  for (const Line& line : linesOf("encodePasswd", 5)) {
+    const std::string publicBlob = blob(line.values[3], true);
+    EXPECT_EQ(encodePasswd(line.values[1].text, blob(line.values[2], false), publicBlob),
+              result(line.values[4]))
+        << "line " << line.number;
+    EXPECT_EQ(encodeRsa(line.values[0].text, publicBlob), result(line.values[4]))
+        << "line " << line.number;
   }
 }
 
 TEST_F(TolvaneLibrary, IsValidateMacUnderFixedKeys) {
-  const struct {
-    std::string text;
-    std::string cipherText;
-    std::string privateBlob;
-    bool valid;
-  } cases[] = {
-      {"secret", "_waYltBV_qYpltdJ_tRGTwaJfwWpluap", kA.privateBlob, true},
-      {"secret", "lwai_GWJftdylwB7fwB7ftRy_wjqlGdYfW..", kB.privateBlob, true},
-      {"secret", "_wap_GoGltdyftlq_GdqftRylGlqltB7lwA.", kC.privateBlob, true},
-      {"", "_GRqlGA7lV..", kA.privateBlob, true},
-      {"0", "lGWi_GBelR..", kA.privateBlob, true},
-      {"secret", "_waYltBV_qYpltdJ_tRGTwaJfwWpluap", kB.privateBlob, false},
-      {"secreT", "_waYltBV_qYpltdJ_tRGTwaJfwWpluap", kA.privateBlob, false},
-      {"secret", "lwai_GWJftdylwB7fwB7ftRy_wjqlGdYfW..", kA.privateBlob, false},
-      {"a", "_GRqlGA7lV..", kA.privateBlob, false},
-      {"secret", "", kA.privateBlob, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(isValidateMac(c.text, c.cipherText, c.privateBlob), c.valid)
-        << c.text << " / " << c.cipherText << " / " << c.privateBlob;
+  for (const Line& line : linesOf("isValidateMac", 4)) {
+    EXPECT_EQ(isValidateMac(line.values[0].text, line.values[1].text, blob(line.values[2], false)),
+              flag(line.values[3]))
+        << "line " << line.number;
   }
 }
 
 // Generated pairs: what the library encrypts under a fresh pair it decrypts again, and moves under
-// a fixed key to exactly what the fixed table gives.
+// a fixed key to exactly what the fixed lines give.
 TEST_F(TolvaneLibrary, GeneratedPairsRoundTrip) {
-  const struct {
-    std::string text;
-    std::string underA;
-  } cases[] = {
-      {"secret", "_waYltBV_qYpltdJ_tRGTwaJfwWpluap"},
-      {"p\xC3\xA4sswort", "_wdeluoK_sYKfwAJftAe_sYYltRGltdpTwAGfwj7lqYJlwoJftaG"},
-      {"0", "lGWi_GBelR.."},
-  };
-  for (const auto& c : cases) {
-    const auto pair = fieldsOf(encryptPasswd(c.text).value_or(""));
-    ASSERT_EQ(pair.size(), 2u) << c.text;
-    EXPECT_TRUE(isValidateMac(c.text, pair[0], pair[1])) << c.text;
-    EXPECT_FALSE(isValidateMac(c.text + "x", pair[0], pair[1])) << c.text;
-    EXPECT_EQ(encodePasswd(pair[0], pair[1], kA.publicBlob), c.underA) << c.text;
+  for (const Line& line : linesOf("generated", 4)) {
+    SCOPED_TRACE("line " + std::to_string(line.number));
+    const std::string& text = line.values[0].text;
+    const std::string& second = line.values[1].text;
+    const std::string publicBlob = blob(line.values[2], true);
+    const std::string& underKey = line.values[3].text;
 
-    const auto mac = fieldsOf(encryptMac(c.text, "second").value_or(""));
-    ASSERT_EQ(mac.size(), 3u) << c.text;
-    EXPECT_TRUE(isValidateMac(c.text, mac[0], mac[2])) << c.text;
-    EXPECT_TRUE(isValidateMac("second", mac[1], mac[2])) << c.text;
-    EXPECT_EQ(encodePasswd(mac[0], mac[2], kA.publicBlob), c.underA) << c.text;
+    const auto pair = fieldsOf(encryptPasswd(text).value_or(""));
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_TRUE(isValidateMac(text, pair[0], pair[1]));
+    EXPECT_FALSE(isValidateMac(text + "x", pair[0], pair[1]));
+    EXPECT_EQ(encodePasswd(pair[0], pair[1], publicBlob), underKey);
+
+    const auto mac = fieldsOf(encryptMac(text, second).value_or(""));
+    ASSERT_EQ(mac.size(), 3u);
+    EXPECT_TRUE(isValidateMac(text, mac[0], mac[2]));
+    EXPECT_TRUE(isValidateMac(second, mac[1], mac[2]));
+    EXPECT_EQ(encodePasswd(mac[0], mac[2], publicBlob), underKey);
   }
+}
+
+// The Daskorn lines, in order, on files in a scratch directory of the test's own.
+TEST(DaskornLibrary, ScratchFile) {
+  const LoadedLibrary library(DASKORN_LIBRARY);
+  ASSERT_TRUE(library.loaded()) << DASKORN_LIBRARY << ": " << library.error();
+  const auto winFileAttribute = library.function<decltype(
+      &Java_com_tovarek_util_WinFileUtil_winFileAttribute)>(
+      "Java_com_tovarek_util_WinFileUtil_winFileAttribute");
+  const auto setHidden = library.function<decltype(&Java_com_tovarek_util_WinFileUtil_setHidden)>(
+      "Java_com_tovarek_util_WinFileUtil_setHidden");
+  const auto canWrite = library.function<decltype(&Java_com_tovarek_util_WinFileUtil_canWrite)>(
+      "Java_com_tovarek_util_WinFileUtil_canWrite");
+  ASSERT_NE(winFileAttribute, nullptr);
+  ASSERT_NE(setHidden, nullptr);
+  ASSERT_NE(canWrite, nullptr);
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("daskorn-results-" + std::to_string(std::random_device()()));
+  ASSERT_TRUE(std::filesystem::create_directory(dir)) << dir;
+  FakeJni jni;
+  int checks = 0;
+  const std::vector<std::string> daskornLines = {"createFile", "makeReadOnly", "winFileAttribute",
+                                                "setHidden", "canWrite"};
+  for (const Line& line : table()) {
+    if (std::find(daskornLines.begin(), daskornLines.end(), line.name) == daskornLines.end() ||
+        line.values.empty()) {
+      continue;
+    }
+    const std::string path = (dir / line.values[0].text).string();
+    SCOPED_TRACE("line " + std::to_string(line.number) + ": " + line.name);
+    if (line.name == "createFile") {
+      ASSERT_TRUE(std::ofstream(path) << "self-test");
+    } else if (line.name == "makeReadOnly") {
+#if defined(_WIN32)
+      ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+      ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+#endif
+    } else if (line.name == "winFileAttribute") {
+      const jbyteArray flags = winFileAttribute(jni.env(), nullptr, jni.array(path));
+      ASSERT_NE(flags, nullptr);
+      EXPECT_EQ(jni.bytesOf(flags), line.values[1].text);
+    } else if (line.name == "setHidden") {
+      EXPECT_EQ(setHidden(jni.env(), nullptr, jni.array(path)) == JNI_TRUE, flag(line.values[1]));
+    } else {
+      EXPECT_EQ(canWrite(jni.env(), nullptr, jni.array(path)) == JNI_TRUE, flag(line.values[1]));
+    }
+    ++checks;
+  }
+  EXPECT_GT(checks, 0) << "no Daskorn line";
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace
