@@ -176,9 +176,10 @@ std::string blob(const Value& value, bool isPublic) {
 
 TEST(LibraryResultsTable, EveryLineIsKnown) {
   const std::map<std::string, std::size_t> counts = {
-      {"key", 3},          {"to64frombits", 2},     {"encodeRsa", 3}, {"encodePasswd", 5},
-      {"isValidateMac", 4}, {"generated", 4},        {"createFile", 1}, {"makeReadOnly", 1},
-      {"winFileAttribute", 2}, {"setHidden", 2},    {"canWrite", 2},
+      {"key", 3},          {"to64frombits", 2},  {"encodeRsa", 3},
+      {"encodePasswd", 5}, {"isValidateMac", 4}, {"generated", 4},
+      {"createFile", 1},   {"makeReadOnly", 1},  {"winFileAttribute", 2},
+      {"setHidden", 2},    {"canWrite", 2},
   };
   ASSERT_FALSE(table().empty());
   for (const Line& line : table()) {
@@ -331,9 +332,9 @@ TEST_F(TolvaneLibrary, GeneratedPairsRoundTrip) {
 TEST(DaskornLibrary, ScratchFile) {
   const LoadedLibrary library(DASKORN_LIBRARY);
   ASSERT_TRUE(library.loaded()) << DASKORN_LIBRARY << ": " << library.error();
-  const auto winFileAttribute = library.function<decltype(
-      &Java_com_tovarek_util_WinFileUtil_winFileAttribute)>(
-      "Java_com_tovarek_util_WinFileUtil_winFileAttribute");
+  const auto winFileAttribute =
+      library.function<decltype(&Java_com_tovarek_util_WinFileUtil_winFileAttribute)>(
+          "Java_com_tovarek_util_WinFileUtil_winFileAttribute");
   const auto setHidden = library.function<decltype(&Java_com_tovarek_util_WinFileUtil_setHidden)>(
       "Java_com_tovarek_util_WinFileUtil_setHidden");
   const auto canWrite = library.function<decltype(&Java_com_tovarek_util_WinFileUtil_canWrite)>(
@@ -342,14 +343,13 @@ TEST(DaskornLibrary, ScratchFile) {
   ASSERT_NE(setHidden, nullptr);
   ASSERT_NE(canWrite, nullptr);
 
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("daskorn-results-" + std::to_string(std::random_device()()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("daskorn-results-" + std::to_string(std::random_device()()));
   ASSERT_TRUE(std::filesystem::create_directory(dir)) << dir;
   FakeJni jni;
   int checks = 0;
   const std::vector<std::string> daskornLines = {"createFile", "makeReadOnly", "winFileAttribute",
-                                                "setHidden", "canWrite"};
+                                                 "setHidden", "canWrite"};
   for (const Line& line : table()) {
     if (std::find(daskornLines.begin(), daskornLines.end(), line.name) == daskornLines.end() ||
         line.values.empty()) {
