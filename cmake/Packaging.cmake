@@ -30,6 +30,9 @@ if(WIN32)
 else()
   # tovarek-natives-VERSION.jar and the link tovarek-natives.jar, as Debian's Java policy has it.
   install_jar(tovarek-natives DESTINATION "${NATIVES_INSTALL_JARDIR}" COMPONENT java)
+  # Its pom in Debian's Maven repository (made in java/CMakeLists.txt), for Maven and Gradle.
+  install(DIRECTORY "${PROJECT_BINARY_DIR}/java/maven-repo" DESTINATION "${CMAKE_INSTALL_DATADIR}"
+    COMPONENT java)
 endif()
 
 set(CPACK_PACKAGE_NAME tovarek-natives)
@@ -79,7 +82,8 @@ else()
 
   set(CPACK_DEBIAN_JAVA_PACKAGE_NAME ${natives_java_package})
   set(CPACK_DEBIAN_JAVA_PACKAGE_ARCHITECTURE all)
-  set(CPACK_DEBIAN_JAVA_PACKAGE_DEPENDS "${natives_jni_package} (>= ${PROJECT_VERSION})")
+  # One ABI: the jar's declarations and the libraries' natives come from the same version.
+  set(CPACK_DEBIAN_JAVA_PACKAGE_DEPENDS "${natives_jni_package} (= ${PROJECT_VERSION})")
   set(CPACK_COMPONENT_JAVA_DESCRIPTION
     "Java declarations of the Tolvane and Daskorn natives\nThe classes com.tovarek.halvessa.common.LoginControl and\ncom.tovarek.util.WinFileUtil, whose natives libtovarek-natives-jni provides,\nin /usr/share/java/tovarek-natives.jar.")
 endif()
