@@ -113,20 +113,31 @@ bool asOtherUser(bool (*call)(const std::string&), const std::string& path) {
 }
 
 // Empty when files in the directory can be given to the unprivileged user and a group it is not
-// in, and a child can run as that user; otherwise why not (not root, or a container's limits).
+// in, and a child running as that user reaches them; otherwise why not (not root, a container's
+// limits, or a temporary directory below one that the user may not enter, such as root's home).
 std::string whyNoOtherUser(const std::string& dir) {
   if (::geteuid() != 0) return "needs root";
   const std::string probe = dir + "/probe";
   if (!std::ofstream(probe)) return "cannot make a file";
-  const int chowned = ::lchown(probe.c_str(), kOtherUserId, kForeignGroup);
-  const int error = errno;
-  ::unlink(probe.c_str());
-  if (chowned != 0) return "chown: "s + std::strerror(error);
+  if (::lchown(probe.c_str(), kOtherUserId, kForeignGroup) != 0) {
+    const int error = errno;
+    ::unlink(probe.c_str());
+    return "chown: "s + std::strerror(error);
+  }
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(becomeOtherUser() ? 0 : 1);
+  if (child == 0) {
+    struct stat status {};
+    ::_exit(!becomeOtherUser() ? 1 : ::stat(probe.c_str(), &status) != 0 ? 2 : 0);
+  }
   int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  const bool waited = ::waitpid(child, &status, 0) == child && WIFEXITED(status);
+  ::unlink(probe.c_str());
+  if (!waited || WEXITSTATUS(status) == 1) {
     return "cannot switch to user " + std::to_string(kOtherUserId);
+  }
+  if (WEXITSTATUS(status) != 0) {
+    return "user " + std::to_string(kOtherUserId) + " cannot reach " + dir +
+           " (set TMPDIR to a directory that every user can enter)";
   }
   return "";
 }
