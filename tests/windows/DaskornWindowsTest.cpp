@@ -149,8 +149,9 @@ TEST_F(DaskornDll, TableOfFiles) {
        true, true, true},
       {"temporary only", Kind::kFile, "temp.txt", FILE_ATTRIBUTE_TEMPORARY, "0010", "0000",
        "Wine drops FILE_ATTRIBUTE_TEMPORARY", true, true, true},
-      {"dot file", Kind::kFile, ".profile", 0, "0000", "1000",
-       "Wine treats names that begin with '.' as hidden", true, true, true},
+      // Wine's calls by name show dot files as hidden; the natives read the attributes of the
+      // open file, where Wine reports what Windows does.
+      {"dot file", Kind::kFile, ".profile", 0, "0000", nullptr, nullptr, true, true, true},
       {"directory", Kind::kDirectory, "folder", 0, "0000", nullptr, nullptr, false, true, false},
       {"read-only directory", Kind::kDirectory, "locked", FILE_ATTRIBUTE_READONLY, "0001", "0000",
        "Wine ignores FILE_ATTRIBUTE_READONLY on directories", false, true, false},
