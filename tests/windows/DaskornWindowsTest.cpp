@@ -227,7 +227,9 @@ TEST_F(DaskornDll, TableOfFiles) {
 }
 
 // Windows' sharing modes: a file that another handle holds open without sharing both reading and
-// writing does not open for both.
+// writing does not open for both. Access to attributes alone takes no part in sharing: the
+// attributes read and change whoever holds the file, as with GetFileAttributes and
+// SetFileAttributes.
 TEST_F(DaskornDll, CanWriteAndSharing) {
   const std::string path = dir_ + "\\shared.txt";
   ASSERT_TRUE(makeFile(path, "shared content"));
@@ -248,6 +250,10 @@ TEST_F(DaskornDll, CanWriteAndSharing) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Calls calls(natives_);
     EXPECT_EQ(calls.canWrite(path), holder.canWrite);
+    ASSERT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+    EXPECT_EQ(calls.flags(path), "0100");
+    EXPECT_TRUE(calls.setHidden(path));
+    EXPECT_EQ(calls.flags(path), "1000");
     CloseHandle(held);
   }
 }
