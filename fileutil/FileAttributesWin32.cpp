@@ -81,6 +81,7 @@ bool readFileAttributes(const char* path, std::uint32_t& attributes) {
 
 bool replaceAttributesWithHidden(const char* path) {
   const WindowsPath windowsPath(path);
+  if (windowsPath.get() == nullptr) return false;
   {
     const FileHandle file = openForAttributes(windowsPath, FILE_WRITE_ATTRIBUTES);
     if (file.valid()) return isOnDisk(file) && setHiddenAlone(file);
