@@ -153,17 +153,17 @@ void WindowsPath::makeAbsolute() {
   if (!(drive || twoBackslashes) || !namesFileSystemEntry(full)) return;
   if (length < MAX_PATH) {
     path_ = full;
-  } else if (drive) {
-    path_ = full - kVerbatimPrefixLength;
-    std::memcpy(full - kVerbatimPrefixLength, kVerbatimPrefix,
-                kVerbatimPrefixLength * sizeof(wchar_t));
-  } else if ((full[2] == L'.' || full[2] == L'?') && full[3] == L'\\') {
+    return;
+  }
+  if (twoBackslashes && (full[2] == L'.' || full[2] == L'?') && full[3] == L'\\') {
     full[2] = L'?';  // \\.\C:\ or \\.\UNC\: the same names in the verbatim namespace
     path_ = full;
-  } else {
-    // \\SERVER\SHARE: the prefix takes the place of the first two backslashes.
-    path_ = full + 2 - kVerbatimUncPrefixLength;
-    std::memcpy(full + 2 - kVerbatimUncPrefixLength, kVerbatimUncPrefix,
-                kVerbatimUncPrefixLength * sizeof(wchar_t));
+    return;
   }
+  // A drive's path gets \\?\ in front; in \\SERVER\SHARE, \\?\UNC\ takes the place of the first
+  // two backslashes.
+  const std::size_t prefixLength = drive ? kVerbatimPrefixLength : kVerbatimUncPrefixLength;
+  wchar_t* start = (drive ? full : full + 2) - prefixLength;
+  std::memcpy(start, drive ? kVerbatimPrefix : kVerbatimUncPrefix, prefixLength * sizeof(wchar_t));
+  path_ = start;
 }
