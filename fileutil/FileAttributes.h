@@ -3,8 +3,9 @@
 #include <cstdint>
 
 // The file operations the WinFileUtil natives need of the platform. Paths are zero-terminated
-// texts in the platform's byte form, passed on unchanged; a relative path is resolved against
-// the process's current directory. No operation says why it failed.
+// texts in the platform's byte form (on Windows the ANSI code page, converted for the W calls);
+// a relative path is resolved against the process's current directory. Only files and
+// directories are acted on. No operation says why it failed.
 
 // The attribute bits that the natives report, with their Windows values.
 inline constexpr std::uint32_t kAttributeReadOnly = 0x1;
