@@ -8,6 +8,7 @@ get_filename_component(output_dir "${CPACK_OUTPUT_FILE_PREFIX}" ABSOLUTE
   BASE_DIR "${CPACK_PACKAGE_DIRECTORY}")
 file(MAKE_DIRECTORY "${output_dir}")
 set(debug_root "${CPACK_TOPLEVEL_DIRECTORY}/natives-debug")
+file(MAKE_DIRECTORY "${debug_root}")
 
 if(CPACK_GENERATOR STREQUAL "ZIP" AND IS_DIRECTORY "${debug_root}")
   set(debug_package "${output_dir}/${CPACK_PACKAGE_FILE_NAME}-debug.zip")
@@ -75,6 +76,27 @@ Build-Ids: ${build_ids}
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   list(APPEND files "${debug_package}")
 endif()
+
+# CPack gives the members of a .deb (debian-binary, control.tar.gz, data.tar.gz) the mode its
+# own temporary files had, which the umask decides: each header gets 0644, as dpkg-deb writes.
+file(WRITE "${debug_root}/ar-mode" "100644  ")
+foreach(file IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT file MATCHES "\\.deb$")
+    continue()
+  endif()
+  file(SIZE "${file}" total)
+  set(offset 8)
+  while(offset LESS total)
+    # An ar member header: name 16, time 12, owner 6, group 6, mode 8, size 10, "`\n".
+    file(READ "${file}" header OFFSET ${offset} LIMIT 60)
+    string(SUBSTRING "${header}" 48 10 size)
+    string(STRIP "${size}" size)
+    math(EXPR mode_offset "${offset} + 40")
+    execute_process(COMMAND dd "of=${file}" bs=1 "seek=${mode_offset}" conv=notrunc status=none
+      INPUT_FILE "${debug_root}/ar-mode" COMMAND_ERROR_IS_FATAL ANY)
+    math(EXPR offset "${offset} + 60 + ${size} + ${size} % 2")
+  endwhile()
+endforeach()
 
 set(names "")
 foreach(file IN LISTS files)
