@@ -13,17 +13,18 @@ file(MAKE_DIRECTORY "${debug_root}")
 if(CPACK_GENERATOR STREQUAL "ZIP" AND IS_DIRECTORY "${debug_root}")
   set(debug_package "${output_dir}/${CPACK_PACKAGE_FILE_NAME}-debug.zip")
   file(GLOB_RECURSE debug_files LIST_DIRECTORIES false RELATIVE "${debug_root}"
-    "${debug_root}/*")
+    "${debug_root}/*.debug")
   list(SORT debug_files)
-  set(mtime "")
+  # jar writes a plain zip whose entries carry the given date and nothing of the files' inodes
+  # (cmake -E tar would store each file's change time).
+  set(date "")
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    # string(TIMESTAMP) gives SOURCE_DATE_EPOCH; tar reads it back as local time, here UTC.
-    string(TIMESTAMP date "%Y-%m-%d %H:%M:%S" UTC)
-    set(mtime "--mtime=${date}")
+    string(TIMESTAMP iso "%Y-%m-%dT%H:%M:%S+00:00" UTC)
+    set(date "--date=${iso}")
   endif()
   file(REMOVE "${debug_package}")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC
-      "${CMAKE_COMMAND}" -E tar cf "${debug_package}" --format=zip ${mtime}
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC LC_ALL=C
+      "${CPACK_NATIVES_JAR}" --create --no-manifest --file "${debug_package}" ${date}
       ${debug_files}
     WORKING_DIRECTORY "${debug_root}" COMMAND_ERROR_IS_FATAL ANY)
   list(APPEND files "${debug_package}")

@@ -70,6 +70,8 @@ set(CPACK_NATIVES_READELF "${CMAKE_READELF}")
 if(WIN32)
   # The debug zip (FILE_NAME-debug.zip) holds NAME.dll.debug: beside NAME.dll, a debugger finds it.
   set(CPACK_NATIVES_BINARY_DIR "${PROJECT_BINARY_DIR}/bin")
+  find_package(Java 17 QUIET COMPONENTS Development)
+  set(CPACK_NATIVES_JAR "${Java_JAR_EXECUTABLE}")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   set(CPACK_PACKAGE_FILE_NAME "tovarek-natives-${PROJECT_VERSION}-windows-${natives_windows_arch}")
