@@ -10,12 +10,16 @@ set(ENV{TZ} UTC)
 # Without dpkg-shlibdeps or file, CPack would make a jni package without Depends, which installs
 # without libssl3 and cannot load: stop instead.
 if(CPACK_GENERATOR STREQUAL "DEB")
-  foreach(tool IN ITEMS dpkg-shlibdeps file)
+  # A program is found only where it may be executed.
+  cmake_policy(SET CMP0109 NEW)
+  foreach(tool_package IN ITEMS dpkg-shlibdeps:dpkg-dev file:file)
+    string(REPLACE ":" ";" tool_package "${tool_package}")
+    list(GET tool_package 0 tool)
+    list(GET tool_package 1 package)
     find_program(natives_tool_${tool} ${tool} NO_CACHE)
     if(NOT natives_tool_${tool})
-      message(FATAL_ERROR "The Debian packages need ${tool} to compute the Depends of "
-        "libtovarek-natives-jni, and it is not installed (packages dpkg-dev and file: "
-        "tools/install-deps package).")
+      message(FATAL_ERROR "The Debian packages need ${tool} (package ${package}, which "
+        "tools/install-deps package installs) to compute the Depends of libtovarek-natives-jni.")
     endif()
   endforeach()
 endif()
