@@ -4,10 +4,12 @@
 # /usr/lib/x86_64-linux-gnu/jni, which Debian's OpenJDK has on its default java.library.path) and
 # the jar in DATADIR/java. `cpack -G DEB` makes two packages as Debian's own JNI libraries come:
 # libtovarek-natives-jni (the libraries, for this architecture, its Depends computed by
-# dpkg-shlibdeps) and libtovarek-natives-java (the jar, for all architectures), which depends on it.
+# dpkg-shlibdeps) and libtovarek-natives-java (the jar, for all architectures), which depends on it,
+# and beside them libtovarek-natives-jni-dbgsym, the libraries' debug information.
 #
 # On Windows (the mingw-w64 cross build): a zip of every DLL that natives_jni_library makes, the
-# jar and a README, all at the top of the zip.
+# jar, a README, the licences and the build record, all at the top of the zip, and a debug zip of
+# the DLLs' debug information. Every package build writes SHA256SUMS beside its packages.
 if(WIN32)
   set(NATIVES_INSTALL_JNIDIR .)
   set(NATIVES_INSTALL_JARDIR .)
@@ -78,8 +80,8 @@ if(WIN32)
 else()
   set(natives_jni_package libtovarek-natives-jni)
   set(natives_java_package libtovarek-natives-java)
-  # Each package's copyright and changelog.gz (a native package's Debian changelog, dated at
-  # configure time or by SOURCE_DATE_EPOCH).
+  # Each package's copyright and changelog.gz (a native package's Debian changelog, dated by
+  # NATIVES_SOURCE_DATE_EPOCH, or at configure time without one).
   string(TIMESTAMP natives_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
     "${PROJECT_BINARY_DIR}/packaging/changelog" @ONLY)
