@@ -4,10 +4,12 @@
 # /usr/lib/x86_64-linux-gnu/jni, which Debian's OpenJDK has on its default java.library.path) and
 # the jar in DATADIR/java. `cpack -G DEB` makes two packages as Debian's own JNI libraries come:
 # libtovarek-natives-jni (the libraries, for this architecture, its Depends computed by
-# dpkg-shlibdeps) and libtovarek-natives-java (the jar, for all architectures), which depends on it.
+# dpkg-shlibdeps) and libtovarek-natives-java (the jar, for all architectures), which depends on it,
+# and beside them libtovarek-natives-jni-dbgsym, the libraries' debug information.
 #
 # On Windows (the mingw-w64 cross build): a zip of every DLL that natives_jni_library makes, the
-# jar and a README, all at the top of the zip.
+# jar, a README, the licences and the build record, all at the top of the zip, and a debug zip of
+# the DLLs' debug information. Every package build writes SHA256SUMS beside its packages.
 if(WIN32)
   set(NATIVES_INSTALL_JNIDIR .)
   set(NATIVES_INSTALL_JARDIR .)
@@ -21,12 +23,26 @@ set(CPACK_PACKAGE_CONTACT "Tovarek natives developers <natives@tovarek.invalid>"
 # The libraries are installed by natives_jni_library (cmake/JniLibrary.cmake); the jar here.
 get_target_property(natives_jar tovarek-natives JAR_FILE)
 if(WIN32)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(natives_windows_arch x64)
+    set(natives_windows_bits 64)
+    set(natives_windows_os_arch amd64)
+  else()
+    set(natives_windows_arch x86)
+    set(natives_windows_bits 32)
+    set(natives_windows_os_arch x86)
+  endif()
+  include("${PROJECT_SOURCE_DIR}/cmake/Win32OpenSSL.cmake")
+  include("${PROJECT_SOURCE_DIR}/cmake/WindowsBuildRecord.cmake")
   install(FILES "${natives_jar}" DESTINATION "${NATIVES_INSTALL_JARDIR}"
     RENAME tovarek-natives.jar COMPONENT java)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in"
     "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/packaging/README.txt" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+    "${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt" "${PROJECT_BINARY_DIR}/packaging/BUILD-INFO.txt"
+    "${PROJECT_BINARY_DIR}/packaging/tovarek-natives.spdx"
     DESTINATION . COMPONENT java)
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt COMPONENT java)
 else()
   # tovarek-natives-VERSION.jar and the link tovarek-natives.jar, as Debian's Java policy has it.
   install_jar(tovarek-natives DESTINATION "${NATIVES_INSTALL_JARDIR}" COMPONENT java)
@@ -39,24 +55,36 @@ set(CPACK_PACKAGE_NAME tovarek-natives)
 set(CPACK_PACKAGE_VENDOR Tovarek)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL jni java)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 
+# Reproducible packages (cmake/CPackProject.cmake, run by cpack for each generator): cpack runs
+# with SOURCE_DATE_EPOCH and TZ=UTC, the staged files get fixed modes and times before packing
+# (cmake/CPackStaging.cmake; the builder's umask must not reach the packages), and
+# cmake/CPackChecksums.cmake writes SHA256SUMS beside the packages.
+set(CPACK_NATIVES_SOURCE_DATE_EPOCH "${NATIVES_SOURCE_DATE_EPOCH}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaging.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackChecksums.cmake")
+# The packages hold stripped libraries; the debug information comes from the unstripped ones of
+# the build and goes into a debug package of its own (cmake/CPackStaging.cmake).
+set(CPACK_STRIP_FILES ON)
+set(CPACK_NATIVES_OBJCOPY "${CMAKE_OBJCOPY}")
+set(CPACK_NATIVES_READELF "${CMAKE_READELF}")
+
 if(WIN32)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    set(natives_windows_arch x64)
-  else()
-    set(natives_windows_arch x86)
-  endif()
+  # The debug zip (FILE_NAME-debug.zip) holds NAME.dll.debug: beside NAME.dll, a debugger finds it.
+  set(CPACK_NATIVES_BINARY_DIR "${PROJECT_BINARY_DIR}/bin")
+  find_package(Java 17 QUIET COMPONENTS Development)
+  set(CPACK_NATIVES_JAR "${Java_JAR_EXECUTABLE}")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   set(CPACK_PACKAGE_FILE_NAME "tovarek-natives-${PROJECT_VERSION}-windows-${natives_windows_arch}")
 else()
   set(natives_jni_package libtovarek-natives-jni)
   set(natives_java_package libtovarek-natives-java)
-  # Each package's copyright and changelog.gz (a native package's Debian changelog, dated at
-  # configure time or by SOURCE_DATE_EPOCH).
+  # Each package's copyright and changelog.gz (a native package's Debian changelog, dated by
+  # NATIVES_SOURCE_DATE_EPOCH, or at configure time without one).
   string(TIMESTAMP natives_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
     "${PROJECT_BINARY_DIR}/packaging/changelog" @ONLY)
@@ -71,6 +99,8 @@ else()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
+  # libtovarek-natives-jni-dbgsym_VERSION_ARCH.ddeb beside the packages: the debug information.
+  set(CPACK_NATIVES_BINARY_DIR "${PROJECT_BINARY_DIR}/lib")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION java)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,7 +1,10 @@
 # The libcrypto of the Windows build: static, for the target, as tools/openssl-mingw builds it
-# from Debian's openssl source package (Debian packages no OpenSSL for mingw-w64). Name its
-# directory with -DNATIVES_OPENSSL_MINGW=DIR; without it, configuring runs tools/openssl-mingw
-# (which reuses its cache). logincipher's find_package(OpenSSL) then finds it.
+# from Debian's openssl source package of the pinned version (Debian packages no OpenSSL for
+# mingw-w64). Name its directory with -DNATIVES_OPENSSL_MINGW=DIR; without it, configuring runs
+# tools/openssl-mingw (which reuses its cache without the network). logincipher's
+# find_package(OpenSSL) then finds it. NATIVES_OPENSSL_VERSION and the other NATIVES_OPENSSL_*
+# variables describe it for the zip's README and build record.
+include_guard(GLOBAL)
 set(NATIVES_OPENSSL_MINGW "" CACHE PATH
   "Static OpenSSL for this Windows target (include/, lib/libcrypto.a), from tools/openssl-mingw")
 if(NOT NATIVES_OPENSSL_MINGW)
@@ -18,3 +21,28 @@ set(OPENSSL_ROOT_DIR "${NATIVES_OPENSSL_MINGW}")
 # The toolchain searches the mingw-w64 root only; this directory is a second root.
 list(APPEND CMAKE_FIND_ROOT_PATH "${NATIVES_OPENSSL_MINGW}")
 set(OPENSSL_USE_STATIC_LIBS TRUE)
+# The cache's path stays out of the DLLs' debug information.
+add_compile_options("-ffile-prefix-map=${NATIVES_OPENSSL_MINGW}=openssl")
+
+# What tools/openssl-mingw recorded (BUILD-INFO); a libcrypto from elsewhere gives its version
+# only.
+foreach(field IN ITEMS openssl_version debian_source_version dsc_sha256 configure compiler)
+  string(TOUPPER "NATIVES_OPENSSL_${field}" variable)
+  set(${variable} "unknown")
+endforeach()
+if(EXISTS "${NATIVES_OPENSSL_MINGW}/BUILD-INFO")
+  file(STRINGS "${NATIVES_OPENSSL_MINGW}/BUILD-INFO" natives_openssl_record)
+  foreach(line IN LISTS natives_openssl_record)
+    if(line MATCHES "^([a-z_0-9]+)=(.*)$")
+      string(TOUPPER "NATIVES_OPENSSL_${CMAKE_MATCH_1}" variable)
+      set(${variable} "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+else()
+  file(STRINGS "${NATIVES_OPENSSL_MINGW}/include/openssl/opensslv.h" natives_openssl_line
+    REGEX "^# *define +OPENSSL_FULL_VERSION_STR +\"")
+  if(natives_openssl_line MATCHES "\"([^\"]+)\"")
+    set(NATIVES_OPENSSL_OPENSSL_VERSION "${CMAKE_MATCH_1}")
+  endif()
+endif()
+set(NATIVES_OPENSSL_VERSION "${NATIVES_OPENSSL_OPENSSL_VERSION}")
