@@ -271,16 +271,10 @@ class AllocationFailureSweep : public ::testing::Test {
         daskorn_.function<decltype(n_.setHidden)>("Java_com_tovarek_util_WinFileUtil_setHidden");
     n_.canWrite =
         daskorn_.function<decltype(n_.canWrite)>("Java_com_tovarek_util_WinFileUtil_canWrite");
-    for (const void* native :
-         {reinterpret_cast<const void*>(n_.to64frombits), reinterpret_cast<const void*>(n_.encodeRsa),
-          reinterpret_cast<const void*>(n_.encryptPasswd),
-          reinterpret_cast<const void*>(n_.encryptMac),
-          reinterpret_cast<const void*>(n_.encodePasswd),
-          reinterpret_cast<const void*>(n_.isValidateMac),
-          reinterpret_cast<const void*>(n_.winFileAttribute),
-          reinterpret_cast<const void*>(n_.setHidden), reinterpret_cast<const void*>(n_.canWrite)}) {
-      ASSERT_NE(native, nullptr);
-    }
+    ASSERT_TRUE(n_.to64frombits && n_.encodeRsa && n_.encryptPasswd && n_.encryptMac &&
+                n_.encodePasswd && n_.isValidateMac && n_.winFileAttribute && n_.setHidden &&
+                n_.canWrite)
+        << "a native is not exported";
     ASSERT_FALSE(files_.dir.empty());
   }
 
@@ -392,42 +386,62 @@ TEST_F(AllocationFailureSweep, EveryNativeGivesItsFailureResultOrItsResult) {
   if (!why.empty()) std::printf("skipped: the Daskorn cases: %s\n", why.c_str());
 
   using E = Expected;
+  using N = Native;
   std::vector<SweepCase> cases = {
-      {"to64frombits", Native::kTo64frombits, E::kResult, {password}},
-      {"encodeRsa, generated key", Native::kEncodeRsa, E::kResult, {password, a.publicBlob}},
-      {"encodeRsa, n above 2^32", Native::kEncodeRsa, E::kResult, {password, big.publicBlob}},
-      {"encodeRsa, n of 20 digits", Native::kEncodeRsa, E::kResult, {password, huge.publicBlob}},
-      {"encodeRsa, zero modulus", Native::kEncodeRsa, E::kResult,
-       {password, encoded("312100000000")}},
-      {"encodeRsa, even modulus below 2^32", Native::kEncodeRsa, E::kResult,
+      {"to64frombits", N::kTo64frombits, E::kResult, {password}},
+      {"encodeRsa, generated key", N::kEncodeRsa, E::kResult, {password, a.publicBlob}},
+      {"encodeRsa, n above 2^32", N::kEncodeRsa, E::kResult, {password, big.publicBlob}},
+      {"encodeRsa, n of 20 digits", N::kEncodeRsa, E::kResult, {password, huge.publicBlob}},
+      {"encodeRsa, zero modulus", N::kEncodeRsa, E::kResult, {password, encoded("312100000000")}},
+      {"encodeRsa, even modulus below 2^32",
+       N::kEncodeRsa,
+       E::kResult,
        {password, encoded("312120738868")}},
-      {"encodeRsa, even modulus of 30 digits", Native::kEncodeRsa, E::kResult,
+      {"encodeRsa, even modulus of 30 digits",
+       N::kEncodeRsa,
+       E::kResult,
        {password, encoded("3121123456789012345678901234567890")}},
-      {"encodeRsa, odd modulus of 30 digits", Native::kEncodeRsa, E::kResult,
+      {"encodeRsa, odd modulus of 30 digits",
+       N::kEncodeRsa,
+       E::kResult,
        {password, encoded("3121123456789012345678901234567891")}},
-      {"encryptPasswd", Native::kEncryptPasswd, E::kRandom, {password}},
-      {"encryptMac", Native::kEncryptMac, E::kRandom, {password, "second"}},
-      {"encodePasswd, generated keys", Native::kEncodePasswd, E::kResult,
+      {"encryptPasswd", N::kEncryptPasswd, E::kRandom, {password}},
+      {"encryptMac", N::kEncryptMac, E::kRandom, {password, "second"}},
+      {"encodePasswd, generated keys",
+       N::kEncodePasswd,
+       E::kResult,
        {wordCipher, a.privateBlob, b.publicBlob}},
-      {"encodePasswd, from n above 2^32", Native::kEncodePasswd, E::kResult,
+      {"encodePasswd, from n above 2^32",
+       N::kEncodePasswd,
+       E::kResult,
        {bigCipher, big.privateBlob, b.publicBlob}},
-      {"encodePasswd, from n of 20 digits to n above 2^32", Native::kEncodePasswd, E::kResult,
+      {"encodePasswd, from n of 20 digits to n above 2^32",
+       N::kEncodePasswd,
+       E::kResult,
        {hugeCipher, huge.privateBlob, big.publicBlob}},
-      {"encodePasswd, to n of 20 digits", Native::kEncodePasswd, E::kResult,
+      {"encodePasswd, to n of 20 digits",
+       N::kEncodePasswd,
+       E::kResult,
        {wordCipher, a.privateBlob, huge.publicBlob}},
-      {"isValidateMac, generated key", Native::kIsValidateMac, E::kResult,
+      {"isValidateMac, generated key",
+       N::kIsValidateMac,
+       E::kResult,
        {password, wordCipher, a.privateBlob}},
-      {"isValidateMac, n above 2^32", Native::kIsValidateMac, E::kResult,
+      {"isValidateMac, n above 2^32",
+       N::kIsValidateMac,
+       E::kResult,
        {password, bigCipher, big.privateBlob}},
-      {"isValidateMac, n of 20 digits", Native::kIsValidateMac, E::kResult,
+      {"isValidateMac, n of 20 digits",
+       N::kIsValidateMac,
+       E::kResult,
        {password, hugeCipher, huge.privateBlob}},
   };
   if (why.empty()) {
-    cases.push_back({"winFileAttribute, long attribute", Native::kWinFileAttribute, E::kResult,
-                     {longFile}});
-    cases.push_back({"canWrite, long attribute with read-only", Native::kCanWrite, E::kRefusal,
-                     {longFile}});
-    cases.push_back({"setHidden, long attribute", Native::kSetHidden, E::kResult, {hiddenFile}});
+    cases.push_back(
+        {"winFileAttribute, long attribute", N::kWinFileAttribute, E::kResult, {longFile}});
+    cases.push_back(
+        {"canWrite, long attribute with read-only", N::kCanWrite, E::kRefusal, {longFile}});
+    cases.push_back({"setHidden, long attribute", N::kSetHidden, E::kResult, {hiddenFile}});
   }
   for (const SweepCase& c : cases) sweep(c);
 }

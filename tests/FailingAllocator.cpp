@@ -19,7 +19,7 @@ __attribute__((weak)) void* __interceptor_malloc(std::size_t size);
 __attribute__((weak)) void* __interceptor_calloc(std::size_t count, std::size_t size);
 __attribute__((weak)) void* __interceptor_realloc(void* block, std::size_t size);
 __attribute__((weak)) int __interceptor_posix_memalign(void** block, std::size_t alignment,
-                                                      std::size_t size);
+                                                       std::size_t size);
 __attribute__((weak)) void* __interceptor_aligned_alloc(std::size_t alignment, std::size_t size);
 __attribute__((weak)) void* __interceptor_memalign(std::size_t alignment, std::size_t size);
 __attribute__((weak)) void __interceptor_free(void* block);
