@@ -145,9 +145,11 @@ class TokenReader {
   explicit TokenReader(std::string_view text) : rest_(text) {}
   bool done() const { return rest_.empty(); }
   std::string_view next() {
+    // Plain views, not substr, which could throw.
     const std::size_t end = rest_.find('-');
-    const std::string_view token = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    const std::size_t size = end == std::string_view::npos ? rest_.size() : end;
+    const std::string_view token(rest_.data(), size);
+    rest_.remove_prefix(end == std::string_view::npos ? size : size + 1);
     return token;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "bridge/TextBuffer.h"
 #include "logincipher/RandomSource.h"
@@ -18,6 +19,13 @@ class LoginCipher {
   virtual ~LoginCipher() = default;
   LoginCipher(const LoginCipher&) = delete;
   LoginCipher& operator=(const LoginCipher&) = delete;
+
+  // An instance on the heap is made in storage from std::malloc (runOnLoginCipher) and released
+  // by its virtual destructor with std::free: never through operator new, whose failure would
+  // involve the exception machinery.
+  static void* operator new(std::size_t) = delete;
+  static void* operator new[](std::size_t) = delete;
+  static void operator delete(void* storage) noexcept { std::free(storage); }
 
   // Scrambled base64 (kAlphabet, pad '.'). Writes 4 * ceil(length / 3) characters and a zero byte
   // into `out`; a length of 0 or less writes the empty text. When the encoding would not fit
