@@ -74,26 +74,26 @@ bool wordKeyOf(const char* exponentText, const char* nText, std::uint64_t& expon
   return true;
 }
 
-// The numbers of one call on the number library: made once, used for every chunk or token.
+// The numbers of one call on the number library: made once, used for every chunk or token. The
+// errors that the library queues on the way are removed when the call ends.
 struct BigNumberKey {
+  ErrorQueueMark errors;
   BigNumber exponent{BN_new()}, n{BN_new()}, value{BN_new()}, result{BN_new()};
   BigNumberContext context{BN_CTX_new()};
   MontgomeryContext montgomery;
 
-  // False when a number or the context could not be made.
+  // False when the library failed: a number or a context could not be made, or a text could not
+  // be loaded. Foreign texts load as BN_dec2bn reads them.
   bool load(const char* exponentText, const char* nText, CipherArithmetic arithmetic) {
     if (!exponent || !n || !value || !result || !context) return false;
-    loadDecimal(exponent.get(),
-                exponentText);  // results not tested: foreign texts load as they may
-    loadDecimal(n.get(), nText);
-    if (arithmetic != CipherArithmetic::kBigNumberEachExponentiation) {
-      montgomery = montgomeryContextOf(n.get(), context.get());
-    }
-    return true;
+    if (!loadDecimal(exponent.get(), exponentText) || !loadDecimal(n.get(), nText)) return false;
+    if (arithmetic == CipherArithmetic::kBigNumberEachExponentiation) return true;
+    return makeMontgomeryContext(n.get(), context.get(), montgomery);
   }
-  void power() {
-    modularPower(result.get(), value.get(), exponent.get(), n.get(), context.get(),
-                 montgomery.get());
+  // False when the library failed.
+  bool power() {
+    return modularPower(result.get(), value.get(), exponent.get(), n.get(), context.get(),
+                        montgomery.get());
   }
 };
 
@@ -127,7 +127,7 @@ int encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& chunks, co
   if (!key.load(eText, nText, arithmetic)) return -1;
   for (std::size_t i = 0; i < chunks.used; ++i) {
     if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks.values[i])) != 1) return -1;
-    key.power();
+    if (!key.power()) return -1;
     if (i != 0 && !plainForm.append("-", 1)) return 0;
     const std::size_t room = plainForm.capacity - plainForm.length;
     const std::size_t length =
@@ -247,8 +247,8 @@ int decryptOnBigNumbers(TokenReader tokens, const char* dText, const char* nText
     std::memcpy(tokenText, token.data(), token.size());
     tokenText[token.size()] = '\0';
     BN_zero(key.value.get());
-    loadDecimal(key.value.get(), tokenText);  // an empty token leaves the value at zero
-    key.power();
+    // An empty token leaves the value at zero.
+    if (!loadDecimal(key.value.get(), tokenText) || !key.power()) return -1;
     // A value below n, whose text has at most 1,021 digits: it has at most 425 bytes.
     SecretBuffer<kMaxTextDigits + 2> restored;
     const std::size_t length =
@@ -306,8 +306,9 @@ int encryptWithKeyTexts(CipherArithmetic arithmetic, LoginCipher& cipher, const 
   std::uint64_t e = 0, n = 0;
   if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(eText, nText, e, n)) {
     if (!encryptOnWords(chunks, e, n, plainForm)) return 0;
-  } else if (encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm) <= 0) {
-    return 0;
+  } else {
+    const int encrypted = encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm);
+    if (encrypted <= 0) return encrypted;
   }
   cipher.encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),
                   static_cast<int>(plainForm.length));
@@ -335,7 +336,7 @@ int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   } else {
     const int restored =
         decryptOnBigNumbers(TokenReader(text), dText, nText, arithmetic, digits, digitCount);
-    if (restored < 0) return 0;
+    if (restored < 0) return -1;
     if (restored == 0) return giveEmptyText(out);
   }
 
