@@ -271,9 +271,9 @@ bool replaceAttributesWithHidden(const char* path) {
   if (readOnly && !(keepsBits && (owner || hasCapability(CAP_FOWNER)))) return false;
 
   // The old value, to put back should a later step fail; reading it also tells a file system
-  // without user attributes before anything changes. An owner that may not read the file cannot
-  // read it either (EACCES): then there is nothing to put back. Any other failure (no buffer for
-  // a long value, no /proc) fails the call before anything changes.
+  // without user attributes before anything changes. A caller that may not read the file gets
+  // EACCES: there is no old value to put back then, and the call goes on without one. Any other
+  // failure (no buffer for a long value, no /proc) fails the call before anything changes.
   DosAttributeValue old;
   const int readError = old.read(file.inodePath());
   if (readError != 0 && readError != EACCES) return false;

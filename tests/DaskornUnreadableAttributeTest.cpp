@@ -1,8 +1,12 @@
-// The WinFileUtil natives on Linux without /proc: each one reaches its file through
-// /proc/self/fd, so without it every native gives its failure result ("0000", 0) and changes
-// nothing. The calls run in a child process with a mount namespace of its own in which /proc is
-// unmounted (or covered by an empty file system); where no such namespace can be made, the test
-// is skipped with the reason.
+// The WinFileUtil natives on Linux when the attribute user.DOSATTRIB cannot be read for another
+// reason than its absence or a file system without user attributes: the flags of such a file
+// are not known, so winFileAttribute gives "0000" and canWrite 0, never the flags of a file
+// without the attribute.
+//
+// Without /proc: each native reaches its file through /proc/self/fd, so every native gives its
+// failure result ("0000", 0) and changes nothing. Those calls run in a child process with a mount
+// namespace of its own in which /proc is unmounted (or covered by an empty file system); where no
+// such namespace can be made, the test is skipped with the reason.
 #include <com_tovarek_util_WinFileUtil.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -98,7 +102,7 @@ std::string withoutProc(Calls calls, bool& skipped) {
   return answer;
 }
 
-class DaskornWithoutProc : public ::testing::Test {
+class DaskornUnreadableAttribute : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = std::getenv("TMPDIR");
@@ -114,7 +118,7 @@ class DaskornWithoutProc : public ::testing::Test {
 
 // Files whose answers all differ from the failure results while /proc is there: a system file,
 // a read-only one (mode 0444), a dot file, and a writable one (canWrite 1, setHidden 1).
-TEST_F(DaskornWithoutProc, EveryNativeGivesItsFailureResult) {
+TEST_F(DaskornUnreadableAttribute, WithoutProcEveryNativeGivesItsFailureResult) {
   const std::string system = path("system");
   const std::string readOnly = path("read-only");
   const std::string dotFile = path(".dot");
@@ -141,6 +145,25 @@ TEST_F(DaskornWithoutProc, EveryNativeGivesItsFailureResult) {
   }
   EXPECT_EQ(answers, "0000 0000 0000 0 0");
   EXPECT_EQ(dosAttribute(writable), "0x20\0"s) << "setHidden changed the file";
+}
+
+// A file of mode 0000, a dot file with the system bit, that the caller may not read (root
+// without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, as tools/without-dac-override runs the tests,
+// or any other user): its attribute cannot be read, so neither hidden nor read-only is reported.
+TEST_F(DaskornUnreadableAttribute, AnAttributeThatMayNotBeReadGivesTheFailureResult) {
+  const std::string file = path(".unreadable");
+  std::ofstream(file) << "content";
+  ASSERT_EQ(::setxattr(file.c_str(), kDosAttribute, "0x4", 4, 0), 0) << std::strerror(errno);
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  char value[16];
+  if (::getxattr(file.c_str(), kDosAttribute, value, sizeof value) >= 0) {
+    std::printf(
+        "skipped: this caller may read every file's attribute (root with CAP_DAC_OVERRIDE)\n");
+    GTEST_SKIP() << "this caller may read every file's attribute";
+  }
+  ASSERT_EQ(errno, EACCES) << std::strerror(errno);
+  EXPECT_EQ(winFileAttribute(file), "0000");
+  EXPECT_EQ(canWrite(file), "0");
 }
 
 }  // namespace
