@@ -46,8 +46,8 @@ std::size_t writeDecimalOf(const BIGNUM* number, char* out, std::size_t capacity
   const int count = BN_num_bytes(number);
   if (count < 0 || count >= static_cast<int>(kTextBufferSize) || capacity == 0) return 0;
   const auto size = static_cast<std::size_t>(count);
+  bytes.holdsBytes(size);
   if (BN_bn2bin(number, reinterpret_cast<unsigned char*>(bytes.bytes)) != count) return 0;
-  bytes.wrote(size);
   const bool negative = BN_is_negative(number) != 0;
   std::size_t start = 0;
   if (negative) out[start++] = '-';

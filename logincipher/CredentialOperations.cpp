@@ -28,15 +28,12 @@ Decryption decryptWithPrivateBlob(LoginCipher& cipher, const char* cipherText,
   // What it decoded before an error is still used.
   cipher.decode64(reinterpret_cast<unsigned char*>(decoded.bytes), sizeof decoded.bytes - 1,
                   privateBlob, written);
+  decoded.holdsBytes(written + 1);
   decoded.bytes[written] = '\0';
-  decoded.wrote(written + 1);
   SecretText d, n;
   const bool accepted = splitPrivateKey(decoded.bytes, d.bytes, n.bytes);
-  d.wroteText();
-  n.wroteText();
   if (!accepted) return Decryption::kRefused;
   const int decrypted = cipher.decryptWithPrivateKey(d.bytes, n.bytes, cipherText, plainText.bytes);
-  plainText.wroteText();
   return decrypted < 0 ? Decryption::kFailed : Decryption::kDone;
 }
 
@@ -46,9 +43,7 @@ struct KeyPairScratch {
   char n[kTextBufferSize], e[kTextBufferSize];
 
   int make(LoginCipher& cipher, TextBuffer& privateBlob) {
-    const int result = makeKeyPairWithoutPublicBlob(cipher, d.bytes, n, e, privateBlob);
-    d.wroteText();
-    return result;
+    return makeKeyPairWithoutPublicBlob(cipher, d.bytes, n, e, privateBlob);
   }
   // encryptWithPublicBlob under the pair's PublicKeyBlob, from the texts that it was written from
   // rather than decoding it again.

@@ -27,6 +27,8 @@ class LoginCipher {
   // involve the exception machinery.
   static void* operator new(std::size_t) = delete;
   static void* operator new[](std::size_t) = delete;
+  // Its operator new is the deleted one above: placement new makes the instance.
+  // NOLINTNEXTLINE(cert-dcl54-cpp)
   static void operator delete(void* storage) noexcept { std::free(storage); }
 
   // Scrambled base64 (kAlphabet, pad '.'). Writes 4 * ceil(length / 3) characters and a zero byte

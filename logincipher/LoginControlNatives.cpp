@@ -2,7 +2,8 @@
 // one LoginCipher operation, and makes its result. Nothing in them can throw: the library is built
 // without exceptions, and every failure is a result.
 // Every working buffer is a SecretBuffer: arguments and results hold passwords and key material.
-// No buffer is zero-filled; each is wiped as far as it was written.
+// No buffer is zero-filled; each wipes its text, and a copied argument also the bytes after a zero
+// byte in it.
 #include <com_tovarek_halvessa_common_LoginControl.h>
 
 #include <cstring>
@@ -17,7 +18,7 @@ namespace {
 bool copied(JNIEnv* env, jbyteArray array, SecretText& buffer) {
   std::size_t written = 0;
   const ArgumentCopy copy = copyInArgument(env, array, buffer.bytes, &written);
-  buffer.wrote(written);
+  buffer.holdsBytes(written);
   return copy == ArgumentCopy::kCopied;
 }
 
@@ -40,7 +41,6 @@ bool joinWithBlanks(SecretBuffer<N>& result, std::initializer_list<const SecretT
     length += separator + size;
   }
   result.bytes[length] = '\0';
-  result.wrote(length + 1);
   return fits;
 }
 
@@ -62,7 +62,6 @@ Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, 
   // encode64 writes encodedLength(length) characters and the terminator, or the empty text.
   const std::size_t encodedSize =
       encoded.bytes[0] == '\0' ? 0 : encodedLength(static_cast<std::size_t>(length));
-  encoded.wrote(encodedSize + 1);
   if (encodedSize == 0) return nullptr;
   return makeResultArray(env, encoded.bytes, encodedSize);
 }
@@ -75,8 +74,6 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encry
   const int status = runOnLoginCipher([&](LoginCipher& cipher) {
     return cipher.encryptPassword(text.bytes, cipherText.bytes, privateBlob.bytes);
   });
-  cipherText.wroteText();
-  privateBlob.wroteText();
   if (status <= 0) return nullptr;
   if (!joinWithBlanks(joined, {&cipherText, &privateBlob})) return nullptr;
   return makeResultArray(env, joined.bytes);
@@ -91,9 +88,6 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encry
     return cipher.encryptMacPair(firstText.bytes, secondText.bytes, firstCipherText.bytes,
                                  secondCipherText.bytes, privateBlob.bytes);
   });
-  firstCipherText.wroteText();
-  secondCipherText.wroteText();
-  privateBlob.wroteText();
   if (status <= 0) return nullptr;
   if (!joinWithBlanks(joined, {&firstCipherText, &secondCipherText, &privateBlob})) {
     return nullptr;
@@ -112,7 +106,6 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encod
     return cipher.reencodePassword(cipherTextIn.bytes, privateBlob.bytes, publicBlob.bytes,
                                    out.bytes);
   });
-  out.wroteText();
   if (status <= 0) return nullptr;
   // An empty cipher text (a rejected public key) still gives an array, of length 0.
   return makeResultArray(env, out.bytes);
@@ -138,7 +131,6 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encod
   const int status = runOnLoginCipher([&](LoginCipher& cipher) {
     return cipher.encryptWithPublicBlob(publicBlob.bytes, plainText.bytes, cipherText.bytes);
   });
-  cipherText.wroteText();
   if (status <= 0) return nullptr;
   return makeResultArray(env, cipherText.bytes);
 }
