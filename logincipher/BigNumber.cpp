@@ -3,6 +3,34 @@
 #include "logincipher/DecimalDigits.h"
 #include "logincipher/SecretBuffer.h"
 
+#if defined(_WIN32)
+
+// The DLL carries a copy of libcrypto of its own, which nothing else in the process uses. Its
+// error queue needs per-thread state, which a static libcrypto frees only when told, and its
+// first use would register OpenSSL's cleanup with the process's atexit, which would run the DLL's
+// code after the DLL was unloaded. So no cleanup is registered, and the thread's state is
+// released when the mark ends, unless its queue holds errors from before (in a program that uses
+// the same copy itself, as the tests do).
+ErrorQueueMark::ErrorQueueMark() {
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+  ERR_set_mark();
+}
+ErrorQueueMark::~ErrorQueueMark() {
+  ERR_pop_to_mark();
+  if (ERR_peek_error() == 0) OPENSSL_thread_stop();
+}
+
+#else
+
+ErrorQueueMark::ErrorQueueMark() {
+  ERR_set_mark();
+}
+ErrorQueueMark::~ErrorQueueMark() {
+  ERR_pop_to_mark();
+}
+
+#endif
+
 bool loadDecimal(BIGNUM* number, const char* text) {
   const std::size_t sign = text[0] == '-' ? 1 : 0;
   std::size_t length = sign;

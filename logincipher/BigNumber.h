@@ -29,8 +29,8 @@ using MontgomeryContext = std::unique_ptr<BN_MONT_CTX, MontgomeryContextRelease>
 // empty there is no record to mark, and the whole queue, empty before, is cleared.
 class ErrorQueueMark {
  public:
-  ErrorQueueMark() { ERR_set_mark(); }
-  ~ErrorQueueMark() { ERR_pop_to_mark(); }
+  ErrorQueueMark();
+  ~ErrorQueueMark();
   ErrorQueueMark(const ErrorQueueMark&) = delete;
   ErrorQueueMark& operator=(const ErrorQueueMark&) = delete;
 };
