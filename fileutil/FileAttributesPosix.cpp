@@ -15,9 +15,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "fileutil/FileAttributes.h"
 
@@ -30,6 +30,19 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kModeBits = 07777;
 // A value of "0x" and more hex digits than this does not fit the 32 attribute bits.
 constexpr std::size_t kMaxHexDigits = 8;
+
+// Releases what std::malloc gave: the buffers of this file come from malloc, never from operator
+// new, so that a failed allocation is a null pointer and nothing else.
+struct FreeDeleter {
+  void operator()(void* block) const { std::free(block); }
+};
+template <typename T>
+using MallocBuffer = std::unique_ptr<T[], FreeDeleter>;
+
+template <typename T>
+MallocBuffer<T> allocateBuffer(std::size_t count) {
+  return MallocBuffer<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
+}
 
 template <typename Call>
 auto retryOnInterrupt(Call call) {
@@ -91,7 +104,8 @@ class DosAttributeValue {
   DosAttributeValue& operator=(const DosAttributeValue&) = delete;
 
   // 0 when the value was read (or the file has none: present() is false then), otherwise the
-  // errno of the failure: ENOTSUP for a file system without user attributes.
+  // errno of the failure: ENOTSUP for a file system without user attributes, ENOMEM when the
+  // buffer of a long value cannot be allocated.
   int read(const char* file) {
     present_ = false;
     ssize_t length = get(file, small_, sizeof small_);
@@ -99,8 +113,8 @@ class DosAttributeValue {
     if (length < 0 && errno == ERANGE) {
       // Longer than the small buffer (a legacy text followed by a large block): read it whole.
       const ssize_t size = get(file, nullptr, 0);
-      if (size < 0) return errno;
-      large_.reset(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
+      if (size < 0) return errno == ENODATA ? 0 : errno;
+      large_ = allocateBuffer<char>(static_cast<std::size_t>(size) + 1);
       if (large_ == nullptr) return ENOMEM;
       length = get(file, large_.get(), static_cast<std::size_t>(size) + 1);
       data_ = large_.get();
@@ -132,7 +146,7 @@ class DosAttributeValue {
   }
 
   char small_[256] = {};
-  std::unique_ptr<char[]> large_;
+  MallocBuffer<char> large_;
   const char* data_ = small_;
   std::size_t size_ = 0;
   bool present_ = false;
@@ -163,12 +177,13 @@ bool hasCapability(int capability) {
 }
 
 // Whether the caller counts as a member of the group for chmod: its effective group or one of
-// its supplementary groups.
+// its supplementary groups. When the list cannot be read, not: the caller then refuses a chmod
+// that it might have made, never makes one that drops a bit.
 bool inGroup(gid_t group) {
   if (::getegid() == group) return true;
   const int count = ::getgroups(0, nullptr);
   if (count <= 0) return false;
-  std::unique_ptr<gid_t[]> groups(new (std::nothrow) gid_t[static_cast<std::size_t>(count)]);
+  const auto groups = allocateBuffer<gid_t>(static_cast<std::size_t>(count));
   if (groups == nullptr) return false;
   const int listed = ::getgroups(count, groups.get());
   for (int i = 0; i < listed; ++i) {
@@ -217,26 +232,25 @@ bool isDotName(const char* path) {
   return length > 2 || (length == 2 && path[start + 1] != '.');
 }
 
-// No attribute, a file system without user attributes, and every other failure to read the
-// value give no bits.
-std::uint32_t attributesOf(const char* path, const ResolvedFile& file) {
+// The attributes of the file. No attribute and a file system without user attributes give no
+// bits of the value; any other failure to read it (no buffer for a long value, no /proc, no
+// permission) fails: the flags of a value that was not read are not known, and reading them as
+// none would turn a read-only file writable.
+bool attributesOf(const char* path, const ResolvedFile& file, std::uint32_t& attributes) {
   DosAttributeValue value;
-  std::uint32_t attributes = 0;
-  if (value.read(file.inodePath()) == 0 && value.present()) {
-    attributes = parseDosAttribute(value.data(), value.size());
-  }
+  const int error = value.read(file.inodePath());
+  if (error != 0 && error != ENOTSUP) return false;
+  attributes = value.present() ? parseDosAttribute(value.data(), value.size()) : 0;
   if (isDotName(path)) attributes |= kAttributeHidden;
   if ((file.mode() & kAnyWrite) == 0) attributes |= kAttributeReadOnly;
-  return attributes;
+  return true;
 }
 
 }  // namespace
 
 bool readFileAttributes(const char* path, std::uint32_t& attributes) {
   const ResolvedFile file(path);
-  if (!file.valid()) return false;
-  attributes = attributesOf(path, file);
-  return true;
+  return file.valid() && attributesOf(path, file, attributes);
 }
 
 // The attribute is written first, and the mode changes only where it must:
@@ -257,10 +271,12 @@ bool replaceAttributesWithHidden(const char* path) {
   if (readOnly && !(keepsBits && (owner || hasCapability(CAP_FOWNER)))) return false;
 
   // The old value, to put back should a later step fail; reading it also tells a file system
-  // without user attributes before anything changes.
+  // without user attributes before anything changes. A caller that may not read the file gets
+  // EACCES: there is no old value to put back then, and the call goes on without one. Any other
+  // failure (no buffer for a long value, no /proc) fails the call before anything changes.
   DosAttributeValue old;
   const int readError = old.read(file.inodePath());
-  if (readError == ENOTSUP) return false;
+  if (readError != 0 && readError != EACCES) return false;
   const bool restorable = readError == 0;
 
   // A read-only file keeps the write bit it gets after the write; should that change fail, the
@@ -293,8 +309,10 @@ bool canOpenForReadWrite(const char* path) {
   const ResolvedFile file(path);
   // Regular files only: a FIFO, a device, a socket or a directory is never opened.
   if (!file.valid() || !S_ISREG(file.status().st_mode)) return false;
-  // Read-only as the flags report it, whoever asks: root, too, gets 0.
-  if ((attributesOf(path, file) & kAttributeReadOnly) != 0) return false;
+  // Read-only as the flags report it, whoever asks: root, too, gets 0. Flags that cannot be read
+  // give 0 as well.
+  std::uint32_t attributes = 0;
+  if (!attributesOf(path, file, attributes) || (attributes & kAttributeReadOnly) != 0) return false;
   // O_NONBLOCK: a file under another process's lease refuses at once instead of waiting for the
   // lease to be broken.
   const Descriptor opened(retryOnInterrupt(

@@ -2,6 +2,7 @@
 
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 
 #include <cstddef>
 #include <memory>
@@ -22,24 +23,35 @@ using BigNumber = std::unique_ptr<BIGNUM, BigNumberRelease>;
 using BigNumberContext = std::unique_ptr<BN_CTX, BigNumberContextRelease>;
 using MontgomeryContext = std::unique_ptr<BN_MONT_CTX, MontgomeryContextRelease>;
 
-// BN_dec2bn into a number that already exists: given one, BN_dec2bn fills it in place and never
-// allocates or frees a number. Returns BN_dec2bn's result; on a text without leading digits the
-// number keeps its value.
-inline int loadDecimal(BIGNUM* number, const char* text) {
-  BIGNUM* target = number;
-  return BN_dec2bn(&target, text);
-}
+// Sets a mark on the calling thread's OpenSSL error queue and, when it ends, removes every error
+// queued after it: a failure inside the number library reaches the caller as a result, and the
+// queue is left as it was found, for the next user of OpenSSL on the thread. Where the queue was
+// empty there is no record to mark, and the whole queue, empty before, is cleared.
+class ErrorQueueMark {
+ public:
+  ErrorQueueMark();
+  ~ErrorQueueMark();
+  ErrorQueueMark(const ErrorQueueMark&) = delete;
+  ErrorQueueMark& operator=(const ErrorQueueMark&) = delete;
+};
 
-// The Montgomery context of an odd modulus, made once so that every exponentiation of a call
-// shares it; null for an even modulus (zero included), or when it cannot be made: then each
-// exponentiation goes through BN_mod_exp alone.
-MontgomeryContext montgomeryContextOf(const BIGNUM* modulus, BN_CTX* context);
+// Loads a decimal text into a number that already exists, as BN_dec2bn reads it: an optional '-'
+// and the digits after it; whatever follows is not read. A text without such digits leaves the
+// number as it is (BN_dec2bn would report 0 for it and change nothing). False when the library
+// failed, which BN_dec2bn reports by reading fewer characters than there are.
+bool loadDecimal(BIGNUM* number, const char* text);
+
+// The Montgomery context of an odd modulus into `montgomery`, made once so that every
+// exponentiation of a call shares it; left null for an even modulus (zero included), where each
+// exponentiation goes through BN_mod_exp alone. False when the library failed.
+bool makeMontgomeryContext(const BIGNUM* modulus, BN_CTX* context, MontgomeryContext& montgomery);
 
 // result = base^exponent mod modulus, the number BN_mod_exp gives: with a Montgomery context of
 // the modulus, the exponentiation that BN_mod_exp would choose for an odd modulus runs on it
-// instead of on a context of its own. A failed exponentiation (a modulus of zero, from a foreign
-// key) leaves 0, so what follows never depends on what the library left in `result`.
-void modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent, const BIGNUM* modulus,
+// instead of on a context of its own. A modulus of zero (from a foreign key) gives 1 for an
+// exponent of zero, as BN_mod_exp does, and 0 for any other exponent, where BN_mod_exp fails.
+// False when the library failed.
+bool modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent, const BIGNUM* modulus,
                   BN_CTX* context, BN_MONT_CTX* montgomery = nullptr);
 
 // Writes the decimal text of `number` as BN_bn2dec writes it ('-' before a negative number's

@@ -74,26 +74,26 @@ bool wordKeyOf(const char* exponentText, const char* nText, std::uint64_t& expon
   return true;
 }
 
-// The numbers of one call on the number library: made once, used for every chunk or token.
+// The numbers of one call on the number library: made once, used for every chunk or token. The
+// errors that the library queues on the way are removed when the call ends.
 struct BigNumberKey {
+  ErrorQueueMark errors;
   BigNumber exponent{BN_new()}, n{BN_new()}, value{BN_new()}, result{BN_new()};
   BigNumberContext context{BN_CTX_new()};
   MontgomeryContext montgomery;
 
-  // False when a number or the context could not be made.
+  // False when the library failed: a number or a context could not be made, or a text could not
+  // be loaded. Foreign texts load as BN_dec2bn reads them.
   bool load(const char* exponentText, const char* nText, CipherArithmetic arithmetic) {
     if (!exponent || !n || !value || !result || !context) return false;
-    loadDecimal(exponent.get(),
-                exponentText);  // results not tested: foreign texts load as they may
-    loadDecimal(n.get(), nText);
-    if (arithmetic != CipherArithmetic::kBigNumberEachExponentiation) {
-      montgomery = montgomeryContextOf(n.get(), context.get());
-    }
-    return true;
+    if (!loadDecimal(exponent.get(), exponentText) || !loadDecimal(n.get(), nText)) return false;
+    if (arithmetic == CipherArithmetic::kBigNumberEachExponentiation) return true;
+    return makeMontgomeryContext(n.get(), context.get(), montgomery);
   }
-  void power() {
-    modularPower(result.get(), value.get(), exponent.get(), n.get(), context.get(),
-                 montgomery.get());
+  // False when the library failed.
+  bool power() {
+    return modularPower(result.get(), value.get(), exponent.get(), n.get(), context.get(),
+                        montgomery.get());
   }
 };
 
@@ -110,12 +110,10 @@ std::uint64_t chunkValue(const char* digits, std::size_t digitCount, std::size_t
 bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_t e,
                     std::uint64_t n, PlainForm& plainForm) {
   const WordModulus modulus(n);
-  for (std::size_t i = 0; i < chunks.used; ++i) {
-    chunks.values[i] = modulus.reduce(chunks.values[i]);
-  }
-  powerAll(chunks.values, chunks.used, e, modulus);
-  for (std::size_t i = 0; i < chunks.used; ++i) {
-    if (!plainForm.appendValue(chunks.values[i], i == 0)) return false;
+  for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i] = modulus.reduce(chunks[i]);
+  powerAll(chunks.data(), chunks.size(), e, modulus);
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (!plainForm.appendValue(chunks[i], i == 0)) return false;
   }
   return true;
 }
@@ -125,9 +123,9 @@ int encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& chunks, co
                         const char* nText, CipherArithmetic arithmetic, PlainForm& plainForm) {
   BigNumberKey key;
   if (!key.load(eText, nText, arithmetic)) return -1;
-  for (std::size_t i = 0; i < chunks.used; ++i) {
-    if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks.values[i])) != 1) return -1;
-    key.power();
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks[i])) != 1) return -1;
+    if (!key.power()) return -1;
     if (i != 0 && !plainForm.append("-", 1)) return 0;
     const std::size_t room = plainForm.capacity - plainForm.length;
     const std::size_t length =
@@ -145,9 +143,11 @@ class TokenReader {
   explicit TokenReader(std::string_view text) : rest_(text) {}
   bool done() const { return rest_.empty(); }
   std::string_view next() {
+    // Plain views, not substr, which could throw.
     const std::size_t end = rest_.find('-');
-    const std::string_view token = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    const std::size_t size = end == std::string_view::npos ? rest_.size() : end;
+    const std::string_view token(rest_.data(), size);
+    rest_.remove_prefix(end == std::string_view::npos ? size : size + 1);
     return token;
   }
 
@@ -168,7 +168,7 @@ bool appendRestored(const char* value, std::size_t length,
   if (length - 1 > kMaxRestoredDigits - digitCount) return false;
   std::memcpy(digits.bytes + digitCount, value + 1, length - 1);
   digitCount += length - 1;
-  digits.wrote(digitCount);
+  digits.bytes[digitCount] = '\0';
   return true;
 }
 
@@ -186,7 +186,7 @@ struct TokenResidues {
     std::size_t length = 0, unreduced = 0;
     for (const char c : text) {
       if (c == '-') {
-        if (modulus != nullptr) values.values[values.used++] = modulus->reduce(value);
+        if (modulus != nullptr) values.push(modulus->reduce(value));
         value = 0;
         length = unreduced = 0;
         continue;
@@ -209,7 +209,7 @@ struct TokenResidues {
     }
     // A '-' at the end gives no further token.
     if (modulus != nullptr && !text.empty() && text.back() != '-') {
-      values.values[values.used++] = modulus->reduce(value);
+      values.push(modulus->reduce(value));
     }
   }
 };
@@ -218,14 +218,14 @@ struct TokenResidues {
 bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& modulus,
                     SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
   SecretArray<std::uint64_t, kMaxTokens>& values = tokens.values;
-  powerAll(values.values, values.used, d, modulus);
-  for (std::size_t i = 0; i < values.used; ++i) {
+  powerAll(values.data(), values.size(), d, modulus);
+  for (std::size_t i = 0; i < values.size(); ++i) {
     // The value's digits after its first one, written straight into the digits.
-    const std::size_t length = decimalDigitCount(values.values[i]);
+    const std::size_t length = decimalDigitCount(values[i]);
     if (length <= 1) continue;
     if (length - 1 > kMaxRestoredDigits - digitCount) return false;
-    digitCount += writeDecimalAfterFirstDigit(values.values[i], digits.bytes + digitCount);
-    digits.wrote(digitCount);
+    digitCount += writeDecimalAfterFirstDigit(values[i], digits.bytes + digitCount);
+    digits.bytes[digitCount] = '\0';
   }
   return true;
 }
@@ -245,14 +245,14 @@ int decryptOnBigNumbers(TokenReader tokens, const char* dText, const char* nText
     std::memcpy(tokenText, token.data(), token.size());
     tokenText[token.size()] = '\0';
     BN_zero(key.value.get());
-    loadDecimal(key.value.get(), tokenText);  // an empty token leaves the value at zero
-    key.power();
+    // An empty token leaves the value at zero.
+    if (!loadDecimal(key.value.get(), tokenText) || !key.power()) return -1;
     // A value below n, whose text has at most 1,021 digits: it has at most 425 bytes.
     SecretBuffer<kMaxTextDigits + 2> restored;
     const std::size_t length =
-        writeDecimalOf(key.result.get(), restored.bytes, sizeof restored.bytes);
+        writeDecimalOf(key.result.get(), restored.bytes, sizeof restored.bytes - 1);
     if (length == 0) return 0;
-    restored.wrote(length);
+    restored.bytes[length] = '\0';
     // A negative value's text loses its sign, any other its first digit.
     if (!appendRestored(restored.bytes, length, digits, digitCount)) return 0;
   }
@@ -292,11 +292,11 @@ int encryptWithKeyTexts(CipherArithmetic arithmetic, LoginCipher& cipher, const 
   SecretBuffer<kMaxTextDigits + 1> digits;
   const std::size_t digitCount = bytesToDecimal(reinterpret_cast<const unsigned char*>(plainText),
                                                 plainLength, digits.bytes, kMaxTextDigits);
-  digits.wrote(digitCount);
+  digits.bytes[digitCount] = '\0';
   if (digitCount == 0) return 0;
   SecretArray<std::uint64_t, kMaxChunks> chunks;
   for (std::size_t i = 0; i * kChunkDigits < digitCount; ++i) {
-    chunks.values[chunks.used++] = chunkValue(digits.bytes, digitCount, i);
+    chunks.push(chunkValue(digits.bytes, digitCount, i));
   }
 
   char joined[kPlainFormCapacity];
@@ -304,8 +304,9 @@ int encryptWithKeyTexts(CipherArithmetic arithmetic, LoginCipher& cipher, const 
   std::uint64_t e = 0, n = 0;
   if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(eText, nText, e, n)) {
     if (!encryptOnWords(chunks, e, n, plainForm)) return 0;
-  } else if (encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm) <= 0) {
-    return 0;
+  } else {
+    const int encrypted = encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm);
+    if (encrypted <= 0) return encrypted;
   }
   cipher.encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),
                   static_cast<int>(plainForm.length));
@@ -333,7 +334,7 @@ int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
   } else {
     const int restored =
         decryptOnBigNumbers(TokenReader(text), dText, nText, arithmetic, digits, digitCount);
-    if (restored < 0) return 0;
+    if (restored < 0) return -1;
     if (restored == 0) return giveEmptyText(out);
   }
 
@@ -342,7 +343,7 @@ int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, LoginCipher& cipher,
       decimalToBytes(digits.bytes, digitCount, reinterpret_cast<unsigned char*>(bytes.bytes),
                      sizeof bytes.bytes - 1);
   if (byteCount < 0) return giveEmptyText(out);
-  bytes.wrote(static_cast<std::size_t>(byteCount) + 1);
+  bytes.holdsBytes(static_cast<std::size_t>(byteCount) + 1);
   bytes.bytes[byteCount] = '\0';
   const std::size_t length = strnlen(bytes.bytes, sizeof bytes.bytes);
   std::memcpy(out, bytes.bytes, length + 1);

@@ -12,26 +12,29 @@
 
 namespace {
 
-// Decrypts `cipherText` with the key in `privateBlob` into `plainText`. False when the blob is
-// refused. A failed decryption is not a refusal: the plain text is then whatever the decryption
-// left, the empty text when it wrote nothing.
-bool decryptWithPrivateBlob(LoginCipher& cipher, const char* cipherText, const char* privateBlob,
-                            SecretText& plainText) {
+// What became of a decryption with a PrivateKeyBlob.
+enum class Decryption {
+  kDone,     // the plain text is what the decryption left, the empty text when it wrote nothing
+  kRefused,  // the PrivateKeyBlob was refused
+  kFailed,   // the number library failed: the plain text is no answer and must not be used
+};
+
+// Decrypts `cipherText` with the key in `privateBlob` into `plainText`. A decryption that finds
+// nothing (a cipher text that does not decode, a number of zero) is done, with the empty text.
+Decryption decryptWithPrivateBlob(LoginCipher& cipher, const char* cipherText,
+                                  const char* privateBlob, SecretText& plainText) {
   SecretText decoded;
   std::size_t written = 0;
   // What it decoded before an error is still used.
   cipher.decode64(reinterpret_cast<unsigned char*>(decoded.bytes), sizeof decoded.bytes - 1,
                   privateBlob, written);
+  decoded.holdsBytes(written + 1);
   decoded.bytes[written] = '\0';
-  decoded.wrote(written + 1);
   SecretText d, n;
   const bool accepted = splitPrivateKey(decoded.bytes, d.bytes, n.bytes);
-  d.wroteText();
-  n.wroteText();
-  if (!accepted) return false;
-  cipher.decryptWithPrivateKey(d.bytes, n.bytes, cipherText, plainText.bytes);
-  plainText.wroteText();
-  return true;
+  if (!accepted) return Decryption::kRefused;
+  const int decrypted = cipher.decryptWithPrivateKey(d.bytes, n.bytes, cipherText, plainText.bytes);
+  return decrypted < 0 ? Decryption::kFailed : Decryption::kDone;
 }
 
 // The outputs of makeKeyPair that the credential operations use only inside the call.
@@ -40,9 +43,7 @@ struct KeyPairScratch {
   char n[kTextBufferSize], e[kTextBufferSize];
 
   int make(LoginCipher& cipher, TextBuffer& privateBlob) {
-    const int result = makeKeyPairWithoutPublicBlob(cipher, d.bytes, n, e, privateBlob);
-    d.wroteText();
-    return result;
+    return makeKeyPairWithoutPublicBlob(cipher, d.bytes, n, e, privateBlob);
   }
   // encryptWithPublicBlob under the pair's PublicKeyBlob, from the texts that it was written from
   // rather than decoding it again.
@@ -73,15 +74,20 @@ int LoginCipher::encryptMacPair(const char* first, const char* second, TextBuffe
 int LoginCipher::reencodePassword(const char* cipherText, const char* privateBlob,
                                   const char* publicBlob, TextBuffer& out) {
   SecretText plainText;
-  if (!decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText)) return 0;
-  // A rejected PublicKeyBlob leaves `out` empty; the caller then hands back an empty text.
-  encryptWithPublicBlob(publicBlob, plainText.bytes, out);
+  if (decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText) != Decryption::kDone) {
+    return 0;
+  }
+  // A rejected PublicKeyBlob leaves `out` empty; the caller then hands back an empty text. A
+  // failure is no rejection: it gives no text at all.
+  if (encryptWithPublicBlob(publicBlob, plainText.bytes, out) < 0) return 0;
   return 1;
 }
 
 int LoginCipher::verifyMac(const char* text, const char* cipherText, const char* privateBlob) {
   SecretText plainText;
-  if (!decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText)) return 0;
+  if (decryptWithPrivateBlob(*this, cipherText, privateBlob, plainText) != Decryption::kDone) {
+    return 0;
+  }
   // The text is what a user typed: compare in time that does not depend on where they differ.
   const std::size_t length = strnlen(text, kTextBufferSize);
   if (length != strnlen(plainText.bytes, kTextBufferSize)) return 0;

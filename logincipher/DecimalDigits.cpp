@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "logincipher/SecretBuffer.h"
 #include "logincipher/Wipe.h"
+
 namespace {
 
 constexpr std::uint32_t kBillion = 1000000000u;
@@ -16,25 +18,18 @@ constexpr std::size_t kMaxBinaryLimbs = 110;
 
 // Limbs that hold part of a secret number: wiped as far as they were used.
 template <std::size_t N>
-struct Limbs {
-  std::uint32_t value[N];
-  std::size_t used = 0;
-  Limbs() = default;
-  Limbs(const Limbs&) = delete;
-  Limbs& operator=(const Limbs&) = delete;
-  ~Limbs() { wipeBytes(value, used * sizeof value[0]); }
-};
+using Limbs = SecretArray<std::uint32_t, N>;
 
 // limbs = limbs * factor + carry in base `base`, growing by as many limbs as the carry needs.
 template <std::size_t N>
 void multiplyAdd(Limbs<N>& limbs, std::uint64_t factor, std::uint64_t carry, std::uint64_t base) {
-  for (std::size_t i = 0; i < limbs.used; ++i) {
-    const std::uint64_t x = limbs.value[i] * factor + carry;
-    limbs.value[i] = static_cast<std::uint32_t>(x % base);
+  for (std::size_t i = 0; i < limbs.size(); ++i) {
+    const std::uint64_t x = limbs[i] * factor + carry;
+    limbs[i] = static_cast<std::uint32_t>(x % base);
     carry = x / base;
   }
-  while (carry != 0 && limbs.used < N) {
-    limbs.value[limbs.used++] = static_cast<std::uint32_t>(carry % base);
+  while (carry != 0 && limbs.size() < N) {
+    limbs.push(static_cast<std::uint32_t>(carry % base));
     carry /= base;
   }
 }
@@ -153,13 +148,13 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
     position += take;
     multiplyAdd(limbs, std::uint64_t{1} << (8 * take), group, kBillion);
   }
-  if (limbs.used == 0) {
+  if (limbs.size() == 0) {
     out[0] = '0';
     return 1;
   }
   char top[kMaxDigits64];
-  const std::size_t topDigits = writeDecimal(limbs.value[limbs.used - 1], top);
-  const std::size_t digits = topDigits + 9 * (limbs.used - 1);
+  const std::size_t topDigits = writeDecimal(limbs[limbs.size() - 1], top);
+  const std::size_t digits = topDigits + 9 * (limbs.size() - 1);
   if (digits > capacity) {
     wipeBytes(top, sizeof top);
     return 0;
@@ -167,8 +162,8 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
   std::memcpy(out, top, topDigits);
   wipeBytes(top, sizeof top);
   char* p = out + topDigits;
-  for (std::size_t i = limbs.used - 1; i-- > 0;) {
-    writeNineDigits(limbs.value[i], p);
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    writeNineDigits(limbs[i], p);
     p += 9;
   }
   return digits;
@@ -191,14 +186,14 @@ int decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
     position += take;
     multiplyAdd(limbs, factor, group, std::uint64_t{1} << 32);
   }
-  std::size_t byteCount = limbs.used * 4;
-  if (limbs.used != 0) {
-    for (std::uint32_t top = limbs.value[limbs.used - 1]; (top >> 24) == 0; top <<= 8) --byteCount;
+  std::size_t byteCount = limbs.size() * 4;
+  if (limbs.size() != 0) {
+    for (std::uint32_t top = limbs[limbs.size() - 1]; (top >> 24) == 0; top <<= 8) --byteCount;
   }
   if (byteCount > capacity) return -1;
   for (std::size_t i = 0; i < byteCount; ++i) {
     const std::size_t fromEnd = byteCount - 1 - i;
-    out[i] = static_cast<unsigned char>(limbs.value[fromEnd / 4] >> (8 * (fromEnd % 4)));
+    out[i] = static_cast<unsigned char>(limbs[fromEnd / 4] >> (8 * (fromEnd % 4)));
   }
   return static_cast<int>(byteCount);
 }

@@ -26,7 +26,7 @@ bool writeBlob(LoginCipher& cipher, const char* field, std::size_t fieldLength, 
   std::memcpy(p + fieldLength, first, firstLength);
   std::memcpy(p + fieldLength + firstLength, n, nLength);
   const std::size_t length = fieldLength + firstLength + nLength;
-  plain.wrote(length);
+  plain.bytes[length] = '\0';
   cipher.encode64(out, sizeof out, bytesOf(plain.bytes), static_cast<int>(length));
   return true;
 }

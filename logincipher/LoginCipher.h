@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "bridge/TextBuffer.h"
 #include "logincipher/RandomSource.h"
@@ -11,13 +12,24 @@
 // as a terminated text and nothing beyond its terminator (decode64 excepted, which writes no
 // terminator), so that a caller may hand in buffers that are not zero-filled and wipe exactly
 // what was written.
-// Operations return 1 for success and 0 for failure; callers take 0 or less as failure.
+// Operations return 1 for success and 0 for failure; callers take 0 or less as failure. The
+// cipher's operations tell a failure of the number library (-1) apart from a refusal (0), so that
+// the credential operations never take a failure for an answer.
 class LoginCipher {
  public:
   LoginCipher() = default;
   virtual ~LoginCipher() = default;
   LoginCipher(const LoginCipher&) = delete;
   LoginCipher& operator=(const LoginCipher&) = delete;
+
+  // An instance on the heap is made in storage from std::malloc (runOnLoginCipher) and released
+  // by its virtual destructor with std::free: never through operator new, whose failure would
+  // involve the exception machinery.
+  static void* operator new(std::size_t) = delete;
+  static void* operator new[](std::size_t) = delete;
+  // Its operator new is the deleted one above: placement new makes the instance.
+  // NOLINTNEXTLINE(cert-dcl54-cpp)
+  static void operator delete(void* storage) noexcept { std::free(storage); }
 
   // Scrambled base64 (kAlphabet, pad '.'). Writes 4 * ceil(length / 3) characters and a zero byte
   // into `out`; a length of 0 or less writes the empty text. When the encoding would not fit
@@ -43,12 +55,14 @@ class LoginCipher {
                   TextBuffer& privateBlob, PrimeIndexDraw draw = nullptr);
 
   // Encrypts `plainText` under the key in `publicBlob` into a CipherText. 1 on success; 0 when the
-  // blob is rejected or the plain form would pass 765 characters, `out` then unchanged.
+  // blob is rejected or the plain form would pass 765 characters; -1 when the number library
+  // failed. `out` is unchanged unless the result is 1.
   int encryptWithPublicBlob(const char* publicBlob, const char* plainText, TextBuffer& out);
 
   // Decrypts a CipherText with the decimal texts of d and n. 1 when the decrypted number is not
   // zero; 0 otherwise. A cipher text that does not decode at all leaves `out` unchanged; a token
-  // of more than 127 characters, or restored digits beyond 1,023, give 0 and the empty text.
+  // of more than 127 characters, or restored digits beyond 1,023, give 0 and the empty text. -1
+  // when the number library failed, `out` then unchanged.
   int decryptWithPrivateKey(const char* d, const char* n, const char* cipherText, TextBuffer& out);
 
   // Encrypts `text` under a fresh key pair: its CipherText and the pair's PrivateKeyBlob.
@@ -59,10 +73,12 @@ class LoginCipher {
                      TextBuffer& secondCipherText, TextBuffer& privateBlob);
 
   // Decrypts `cipherText` with `privateBlob` and encrypts the text again under `publicBlob`.
-  // 1 once the PrivateKeyBlob is accepted, 0 when it is not.
+  // 1 once the PrivateKeyBlob is accepted (with `out` empty when `publicBlob` is rejected), 0 when
+  // it is not, or when the number library failed.
   int reencodePassword(const char* cipherText, const char* privateBlob, const char* publicBlob,
                        TextBuffer& out);
 
-  // 1 when `cipherText`, decrypted with `privateBlob`, equals `text`; 0 otherwise.
+  // 1 when `cipherText`, decrypted with `privateBlob`, equals `text`; 0 otherwise, and when the
+  // number library failed.
   int verifyMac(const char* text, const char* cipherText, const char* privateBlob);
 };

@@ -1,7 +1,9 @@
 // The natives of com.tovarek.halvessa.common.LoginControl. Each one copies its arguments in, runs
-// one LoginCipher operation, and makes its result; any exception ends in the failure result.
+// one LoginCipher operation, and makes its result. Nothing in them can throw: the library is built
+// without exceptions, and every failure is a result.
 // Every working buffer is a SecretBuffer: arguments and results hold passwords and key material.
-// No buffer is zero-filled; each is wiped as far as it was written.
+// No buffer is zero-filled; each wipes its text, and a copied argument also the bytes after a zero
+// byte in it.
 #include <com_tovarek_halvessa_common_LoginControl.h>
 
 #include <cstring>
@@ -16,7 +18,7 @@ namespace {
 bool copied(JNIEnv* env, jbyteArray array, SecretText& buffer) {
   std::size_t written = 0;
   const ArgumentCopy copy = copyInArgument(env, array, buffer.bytes, &written);
-  buffer.wrote(written);
+  buffer.holdsBytes(written);
   return copy == ArgumentCopy::kCopied;
 }
 
@@ -39,7 +41,6 @@ bool joinWithBlanks(SecretBuffer<N>& result, std::initializer_list<const SecretT
     length += separator + size;
   }
   result.bytes[length] = '\0';
-  result.wrote(length + 1);
   return fits;
 }
 
@@ -49,127 +50,89 @@ extern "C" {
 
 JNIEXPORT jbyteArray JNICALL
 Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, jbyteArray bits) {
-  jbyteArray result = nullptr;
   SecretText input;
   SecretBuffer<encodedLength(kTextBufferSize - 1) + 1> encoded;
-  try {
-    if (!copied(env, bits, input)) return nullptr;
-    const auto length = static_cast<int>(strnlen(input.bytes, sizeof input.bytes));
-    runOnLoginCipher([&](LoginCipher& cipher) {
-      cipher.encode64(encoded.bytes, sizeof encoded.bytes,
-                      reinterpret_cast<const unsigned char*>(input.bytes), length);
-      return 1;
-    });
-    // encode64 writes encodedLength(length) characters and the terminator, or the empty text.
-    const std::size_t encodedSize =
-        encoded.bytes[0] == '\0' ? 0 : encodedLength(static_cast<std::size_t>(length));
-    encoded.wrote(encodedSize + 1);
-    if (encodedSize == 0) return nullptr;
-    result = makeResultArray(env, encoded.bytes, encodedSize);
-  } catch (...) {
-  }
-  return result;
+  if (!copied(env, bits, input)) return nullptr;
+  const auto length = static_cast<int>(strnlen(input.bytes, sizeof input.bytes));
+  runOnLoginCipher([&](LoginCipher& cipher) {
+    cipher.encode64(encoded.bytes, sizeof encoded.bytes,
+                    reinterpret_cast<const unsigned char*>(input.bytes), length);
+    return 1;
+  });
+  // encode64 writes encodedLength(length) characters and the terminator, or the empty text.
+  const std::size_t encodedSize =
+      encoded.bytes[0] == '\0' ? 0 : encodedLength(static_cast<std::size_t>(length));
+  if (encodedSize == 0) return nullptr;
+  return makeResultArray(env, encoded.bytes, encodedSize);
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encryptPasswd(
     JNIEnv* env, jclass, jbyteArray password) {
-  jbyteArray result = nullptr;
   SecretText text, cipherText, privateBlob;
   SecretBuffer<2048> joined;
-  try {
-    if (!copied(env, password, text)) return nullptr;
-    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
-      return cipher.encryptPassword(text.bytes, cipherText.bytes, privateBlob.bytes);
-    });
-    cipherText.wroteText();
-    privateBlob.wroteText();
-    if (status <= 0) return nullptr;
-    if (!joinWithBlanks(joined, {&cipherText, &privateBlob})) return nullptr;
-    result = makeResultArray(env, joined.bytes);
-  } catch (...) {
-  }
-  return result;
+  if (!copied(env, password, text)) return nullptr;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.encryptPassword(text.bytes, cipherText.bytes, privateBlob.bytes);
+  });
+  if (status <= 0) return nullptr;
+  if (!joinWithBlanks(joined, {&cipherText, &privateBlob})) return nullptr;
+  return makeResultArray(env, joined.bytes);
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encryptMac(
     JNIEnv* env, jclass, jbyteArray first, jbyteArray second) {
-  jbyteArray result = nullptr;
   SecretText firstText, secondText, firstCipherText, secondCipherText, privateBlob;
   SecretBuffer<4096> joined;
-  try {
-    if (!copied(env, first, firstText) || !copied(env, second, secondText)) return nullptr;
-    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
-      return cipher.encryptMacPair(firstText.bytes, secondText.bytes, firstCipherText.bytes,
-                                   secondCipherText.bytes, privateBlob.bytes);
-    });
-    firstCipherText.wroteText();
-    secondCipherText.wroteText();
-    privateBlob.wroteText();
-    if (status <= 0) return nullptr;
-    if (!joinWithBlanks(joined, {&firstCipherText, &secondCipherText, &privateBlob})) {
-      return nullptr;
-    }
-    result = makeResultArray(env, joined.bytes);
-  } catch (...) {
+  if (!copied(env, first, firstText) || !copied(env, second, secondText)) return nullptr;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.encryptMacPair(firstText.bytes, secondText.bytes, firstCipherText.bytes,
+                                 secondCipherText.bytes, privateBlob.bytes);
+  });
+  if (status <= 0) return nullptr;
+  if (!joinWithBlanks(joined, {&firstCipherText, &secondCipherText, &privateBlob})) {
+    return nullptr;
   }
-  return result;
+  return makeResultArray(env, joined.bytes);
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodePasswd(
     JNIEnv* env, jclass, jbyteArray cipherText, jbyteArray privateKey, jbyteArray publicKey) {
-  jbyteArray result = nullptr;
   SecretText cipherTextIn, privateBlob, publicBlob, out;
-  try {
-    if (!copied(env, cipherText, cipherTextIn) || !copied(env, privateKey, privateBlob) ||
-        !copied(env, publicKey, publicBlob)) {
-      return nullptr;
-    }
-    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
-      return cipher.reencodePassword(cipherTextIn.bytes, privateBlob.bytes, publicBlob.bytes,
-                                     out.bytes);
-    });
-    out.wroteText();
-    if (status <= 0) return nullptr;
-    // An empty cipher text (a rejected public key) still gives an array, of length 0.
-    result = makeResultArray(env, out.bytes);
-  } catch (...) {
+  if (!copied(env, cipherText, cipherTextIn) || !copied(env, privateKey, privateBlob) ||
+      !copied(env, publicKey, publicBlob)) {
+    return nullptr;
   }
-  return result;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.reencodePassword(cipherTextIn.bytes, privateBlob.bytes, publicBlob.bytes,
+                                   out.bytes);
+  });
+  if (status <= 0) return nullptr;
+  // An empty cipher text (a rejected public key) still gives an array, of length 0.
+  return makeResultArray(env, out.bytes);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_tovarek_halvessa_common_LoginControl_isValidateMac(
     JNIEnv* env, jclass, jbyteArray text, jbyteArray cipherText, jbyteArray privateKey) {
-  jboolean result = JNI_FALSE;
   SecretText textIn, cipherTextIn, privateBlob;
-  try {
-    if (!copied(env, text, textIn) || !copied(env, cipherText, cipherTextIn) ||
-        !copied(env, privateKey, privateBlob)) {
-      return JNI_FALSE;
-    }
-    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
-      return cipher.verifyMac(textIn.bytes, cipherTextIn.bytes, privateBlob.bytes);
-    });
-    if (status > 0) result = JNI_TRUE;
-  } catch (...) {
+  if (!copied(env, text, textIn) || !copied(env, cipherText, cipherTextIn) ||
+      !copied(env, privateKey, privateBlob)) {
+    return JNI_FALSE;
   }
-  return result;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.verifyMac(textIn.bytes, cipherTextIn.bytes, privateBlob.bytes);
+  });
+  return status > 0 ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodeRsa(
     JNIEnv* env, jclass, jbyteArray text, jbyteArray publicKey) {
-  jbyteArray result = nullptr;
   SecretText plainText, publicBlob, cipherText;
-  try {
-    if (!copied(env, text, plainText) || !copied(env, publicKey, publicBlob)) return nullptr;
-    const int status = runOnLoginCipher([&](LoginCipher& cipher) {
-      return cipher.encryptWithPublicBlob(publicBlob.bytes, plainText.bytes, cipherText.bytes);
-    });
-    cipherText.wroteText();
-    if (status <= 0) return nullptr;
-    result = makeResultArray(env, cipherText.bytes);
-  } catch (...) {
-  }
-  return result;
+  if (!copied(env, text, plainText) || !copied(env, publicKey, publicBlob)) return nullptr;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.encryptWithPublicBlob(publicBlob.bytes, plainText.bytes, cipherText.bytes);
+  });
+  if (status <= 0) return nullptr;
+  return makeResultArray(env, cipherText.bytes);
 }
 
 }  // extern "C"

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <new>
 
 #include "logincipher/LoginCipher.h"
 
-// Runs one operation on a LoginCipher made for this native call and destroyed, through its
-// virtual destructor, before the native makes its result. The operation needs nothing of the
-// instance, so when the allocation fails it runs on a local instance instead.
+// Storage for the LoginCipher of one native call: std::malloc, or null when there is none. Its own
+// file, so that the unit tests can link a version that fails on request.
+void* loginCipherStorage(std::size_t size);
+
+// Runs one operation on a LoginCipher made for this native call in storage from std::malloc and
+// destroyed, through its virtual destructor, before the native makes its result. No operator new
+// is involved, so a failed allocation is a null pointer and nothing else: the operation needs
+// nothing of the instance, and runs on a local instance instead.
 template <typename Operation>
 int runOnLoginCipher(Operation&& operation) {
-  std::unique_ptr<LoginCipher> cipher(new (std::nothrow) LoginCipher);
-  if (cipher == nullptr) {
+  void* storage = loginCipherStorage(sizeof(LoginCipher));
+  if (storage == nullptr) {
     LoginCipher local;
     return operation(local);
   }
+  const std::unique_ptr<LoginCipher> cipher(::new (storage) LoginCipher);
   return operation(*cipher);
 }

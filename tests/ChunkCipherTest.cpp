@@ -253,6 +253,11 @@ TEST(ChunkCipher, ForeignBlobs) {
        "00",
        "abc", 1, "0-0", 0},
       {"modulus of zeros", "3121" + std::string(40, '0'), "abc", 1, "0-0", 0},
+      // As BN_mod_exp gives it: x^0 is 1 for every modulus but 1 and -1.
+      {"modulus of zero and e of zero",
+       "10"
+       "00",
+       "abc", 1, "1-1", 0},
       {"modulus 1",
        "3121"
        "01",

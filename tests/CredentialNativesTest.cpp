@@ -127,6 +127,17 @@ TEST_F(CredentialNatives, LengthFieldWithBlankOrPlusIsRead) {
   }
 }
 
+TEST_F(CredentialNatives, ZeroByteEndsTheDecodedPrivateKeyBlob) {
+  const auto pair = fieldsOf(*calls.encryptPasswd("password"));
+  const std::string plain = decode(pair[1]).bytes;
+  // Bytes after a zero byte are decoded, but n ends at the zero byte.
+  const std::string longer = privateBlobOf(plain + std::string(1, '\0') + "12345");
+  EXPECT_TRUE(calls.isValidateMac("password", pair[0], longer));
+  const auto moved = calls.encodePasswd(pair[0], longer, publicBlobOf(pair[1]));
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(calls.isValidateMac("password", *moved, pair[1]));
+}
+
 TEST_F(CredentialNatives, EmptyCipherTexts) {
   const auto pair = fieldsOf(*calls.encryptPasswd("password"));
   EXPECT_TRUE(calls.isValidateMac("", "", pair[1]));

@@ -1,23 +1,33 @@
 #include <gtest/gtest.h>
 
-#include <new>
-
 #include "logincipher/NativeFrame.h"
-#include "tests/FailingNothrowNew.h"
+#include "tests/FailingCipherStorage.h"
 #include "tests/FakeJni.h"
 #include "tests/LoginControlCalls.h"
 #include "tests/ScrambledBase64.h"
 
 namespace {
 
+TEST(CipherStorage, TheOperationRunsOnTheInstanceAndTheInstanceIsReleased) {
+  // The storage comes from std::malloc and goes back through the virtual destructor;
+  // LeakSanitizer in the sanitizer build sees a release that is missing.
+  const LoginCipher* seen = nullptr;
+  EXPECT_EQ(runOnLoginCipher([&](LoginCipher& cipher) {
+              seen = &cipher;
+              return 7;
+            }),
+            7);
+  EXPECT_NE(seen, nullptr);
+}
+
 class FailedCipherAllocation : public ::testing::Test {
  protected:
-  void SetUp() override { gFailNothrowNew = true; }
-  void TearDown() override { gFailNothrowNew = false; }
+  void SetUp() override { gFailCipherStorage = true; }
+  void TearDown() override { gFailCipherStorage = false; }
 };
 
 TEST_F(FailedCipherAllocation, TheOperationStillRunsOnALocalInstance) {
-  ASSERT_EQ(new (std::nothrow) LoginCipher, nullptr);
+  ASSERT_EQ(loginCipherStorage(sizeof(LoginCipher)), nullptr);
   int runs = 0;
   EXPECT_EQ(runOnLoginCipher([&](LoginCipher&) { return ++runs; }), 1);
   EXPECT_EQ(runs, 1);

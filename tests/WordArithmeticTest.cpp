@@ -50,7 +50,12 @@ constexpr std::uint64_t kModuli[] = {2,          3,          7,          15,    
                                      1048576,    9,          25,         387420489,  1022117,
                                      10102649,   99400891,   1073741823, 1073741825, 1073741826,
                                      2147483647, 2147483649, 4294967294, 4294967295};
-constexpr std::size_t kCounts[] = {0, 1, 3, 4, 5, 16, 17, 85};
+// Every count that the kernels tell apart: the Montgomery kernels take groups of up to 32 values
+// in 1 to 8 vectors of four, the last one full or partly filled (1 to 4 values: 1, 2, 3, 4; 5 to
+// 8: 5, 7, 8; and so on up to 29 to 32), then a further group (33, 85); Barrett's batches hold 16
+// (16, 17, 32, 33).
+constexpr std::size_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  11, 12, 13, 15, 16,
+                                   17, 19, 20, 21, 23, 24, 25, 27, 28, 29, 31, 32, 33, 85};
 
 TEST(PowerAll, MatchesSquareAndMultiply) {
   std::mt19937_64 random(2027);
