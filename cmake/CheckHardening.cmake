@@ -61,7 +61,7 @@ elseif(FORMAT STREQUAL "PE")
   # A DLL that imports none of the copies that fortification checks (Daskorn calls none) has
   # nothing to fortify.
   set(copies "memcpy|memmove|mempcpy|memset|strcpy|strcat|strncpy|strncat")
-  if(NOT FORTIFY EQUAL 0 AND headers MATCHES "\n\t[0-9a-f]+ +[0-9]+ +(${copies})\n")
+  if(NOT FORTIFY EQUAL 0 AND headers MATCHES "\n\t[0-9a-f]+[\t ]+[0-9]+ +(${copies})\n")
     expect("${symbols}" " T _?__(${copies})_chk\n" "fortified calls (-D_FORTIFY_SOURCE=${FORTIFY})")
   endif()
   if(BITS EQUAL 64)
