@@ -20,14 +20,15 @@ void benchMallocFree(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-// A LoginCipher's few bytes, and a TextBuffer's size.
-BENCHMARK(benchMallocFree)->Arg(8)->Arg(1024);
+// A LoginCipher's few bytes, and a TextBuffer's size; on several threads, whether the allocator
+// serialises them.
+BENCHMARK(benchMallocFree)->Arg(8)->Arg(1024)->ThreadRange(1, 8)->UseRealTime();
 
 // One read of the random source: a source of its own per draw, as drawPrimeIndex makes.
 void benchRandomRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(drawPrimeIndex());
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(benchRandomRead);
+BENCHMARK(benchRandomRead)->ThreadRange(1, 8)->UseRealTime();
 
 }  // namespace
