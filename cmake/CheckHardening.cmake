@@ -12,9 +12,10 @@
 # unstripped DLL (the runtime is linked in, so they are defined there, not imported): the stack
 # protector's __stack_chk_fail and, when FORTIFY is not 0 and the DLL imports a copy of the C
 # library that fortification covers (memcpy and the like), the checked copy (__memcpy_chk ...)
-# that a fortified call goes to where the compiler cannot prove it fits. A 64-bit DLL has no aligned move of a 32-byte
-# vector: GCC for Windows spills them to a stack aligned to 16 bytes only, and the assembler's
-# -muse-unaligned-vector-move (cmake/MingwToolchain.cmake) must have made every one unaligned.
+# that a fortified call goes to where the compiler cannot prove it fits. A 64-bit DLL has no
+# aligned move of a 32-byte vector: GCC for Windows spills them to a stack aligned to 16 bytes
+# only, and the assembler's -muse-unaligned-vector-move (cmake/MingwToolchain.cmake) must have
+# made every one unaligned.
 set(missing "")
 
 function(tool_output variable)
