@@ -255,6 +255,14 @@ bool hasAvx2() {
 
 }  // namespace
 
+bool powerAllHasVectorPath() {
+#if NATIVES_POWER_AVX2
+  return hasAvx2();
+#else
+  return false;
+#endif
+}
+
 void powerAll(std::uint64_t* values, std::size_t count, std::uint64_t exponent,
               const WordModulus& modulus) {
 #if NATIVES_POWER_AVX2
