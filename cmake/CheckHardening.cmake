@@ -1,13 +1,21 @@
 # Checks that a linked binary carries the hardening of cmake/Hardening.cmake. Script mode:
 #   cmake -DFORMAT=ELF -DBINARY=lib.so -DREADELF=readelf -DOBJDUMP=objdump -DFORTIFY=3 -P ...
-#   cmake -DFORMAT=PE -DBINARY=lib.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -DBITS=64 -P ...
+#   cmake -DFORMAT=PE -DBINARY=lib.dll -DOBJDUMP=x86_64-w64-mingw32-objdump
+#         -DNM=x86_64-w64-mingw32-nm -DBITS=64 -DFORTIFY=2 -P ...
 # ELF: full RELRO (a GNU_RELRO segment and immediate binding), a stack that is not executable,
 # the stack protector's __stack_chk_fail, fortified libc calls (__*_chk) when FORTIFY is not 0,
 # and the endbr64 landing pad of -fcf-protection at the start of the exported natives (Debian 12's
 # crti.o and crtn.o carry no CET property note, so the linked binary has none either: the
 # instructions are what can be seen).
 # PE: DYNAMIC_BASE and NX_COMPAT among the DLL characteristics, and HIGH_ENTROPY_VA for a 64-bit
-# DLL (BITS=64; a 32-bit address space has no room for more entropy).
+# DLL (BITS=64; a 32-bit address space has no room for more entropy). In the symbols of the
+# unstripped DLL (the runtime is linked in, so they are defined there, not imported): the stack
+# protector's __stack_chk_fail and, when FORTIFY is not 0 and the DLL imports a copy of the C
+# library that fortification covers (memcpy and the like), the checked copy (__memcpy_chk ...)
+# that a fortified call goes to where the compiler cannot prove it fits. A 64-bit DLL has no
+# aligned move of a 32-byte vector: GCC for Windows spills them to a stack aligned to 16 bytes
+# only, and the assembler's -muse-unaligned-vector-move (cmake/MingwToolchain.cmake) must have
+# made every one unaligned.
 set(missing "")
 
 function(tool_output variable)
@@ -48,6 +56,31 @@ elseif(FORMAT STREQUAL "PE")
     expect("${characteristics}" "[\t ]HIGH_ENTROPY_VA\n" "64-bit ASLR entropy (--high-entropy-va)")
   endif()
   expect("${characteristics}" "[\t ]NX_COMPAT\n" "DEP (--nxcompat)")
+  tool_output(symbols "${NM}" "${BINARY}")
+  # x86 names carry one more leading underscore.
+  expect("${symbols}" " T _?__stack_chk_fail\n" "the stack protector (-fstack-protector-strong)")
+  # A DLL that imports none of the copies that fortification checks (Daskorn calls none) has
+  # nothing to fortify.
+  set(copies "memcpy|memmove|mempcpy|memset|strcpy|strcat|strncpy|strncat")
+  if(NOT FORTIFY EQUAL 0 AND headers MATCHES "\n\t[0-9a-f]+[\t ]+[0-9]+ +(${copies})\n")
+    expect("${symbols}" " T _?__(${copies})_chk\n" "fortified calls (-D_FORTIFY_SOURCE=${FORTIFY})")
+  endif()
+  if(BITS EQUAL 64)
+    # The code of libcrypto is large: grep reads the disassembly as it comes.
+    execute_process(COMMAND "${OBJDUMP}" --disassemble "${BINARY}"
+      COMMAND grep -m 1 -E "[[:space:]]vmov(dqa|aps|apd)[[:space:]][^#]*%ymm"
+      OUTPUT_VARIABLE aligned RESULTS_VARIABLE statuses)
+    list(GET statuses 0 disassembled)
+    list(GET statuses 1 found)
+    # On a match grep stops reading, and objdump may end on the broken pipe.
+    if(found EQUAL 0)
+      string(STRIP "${aligned}" aligned)
+      list(APPEND missing
+        "unaligned moves of 32-byte vectors (-Wa,-muse-unaligned-vector-move), not: ${aligned}")
+    elseif(NOT found EQUAL 1 OR NOT disassembled EQUAL 0)
+      message(FATAL_ERROR "failed: ${OBJDUMP} --disassemble ${BINARY} | grep")
+    endif()
+  endif()
 else()
   message(FATAL_ERROR "FORMAT must be ELF or PE")
 endif()

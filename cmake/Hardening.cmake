@@ -5,24 +5,33 @@
 # no sanitizer instruments (level 3 where the compiler has __builtin_dynamic_object_size), and
 # full RELRO, immediate binding and a stack that is not executable.
 #
-# Windows (PE, cross built with mingw-w64): address space layout randomization (with 64-bit
-# entropy for x64) and data execution prevention.
+# Windows (PE, cross built with mingw-w64): the same stack protector and fortified C library
+# calls (level 2: mingw-w64's headers have no level 3), address space layout randomization (with
+# 64-bit entropy for x64) and data execution prevention. The runtime of both, GCC's libssp, is
+# linked in statically like the rest of the compiler's runtime (-static): no DLL of it is needed.
+# It seeds the stack guard at load time with CryptGenRandom, from ADVAPI32.
 #
 # cmake/CheckHardening.cmake checks the linked binaries for them.
 if(WIN32)
-  add_link_options(LINKER:--dynamicbase LINKER:--nxcompat)
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-fstack-protector-strong LINKER:--dynamicbase LINKER:--nxcompat)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     add_link_options(LINKER:--high-entropy-va)
   endif()
-  return()
+else()
+  add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  add_link_options(LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
 endif()
-
-add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection)
-add_link_options(LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
 
 # _FORTIFY_SOURCE needs the optimizer, and hides calls from the sanitizers' interceptors.
 set(NATIVES_FORTIFY_LEVEL 0)
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NATIVES_SANITIZE STREQUAL "" AND NOT NATIVES_FUZZ)
+if(WIN32)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(NATIVES_FORTIFY_LEVEL 2)
+    add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  endif()
+elseif(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NATIVES_SANITIZE STREQUAL ""
+       AND NOT NATIVES_FUZZ)
   include(CheckCXXSourceCompiles)
   check_cxx_source_compiles([[
     #if !defined(__has_builtin) || !__has_builtin(__builtin_dynamic_object_size)

@@ -1,11 +1,16 @@
-# natives_jni_library(NAME SOURCE LIBRARY) makes the shared JNI library NAME from the source file
-# of its natives and the static library of the code behind them. Only the JNI natives (Java_*)
+# natives_jni_library(NAME SOURCE LIBRARY DESCRIPTION TEXT) makes the shared JNI library NAME from
+# the source file of its natives and the static library of the code behind them; TEXT says what
+# it is in a DLL's version resource (packaging/windows/version.rc.in). Only the JNI natives (Java_*)
 # are exported: on Linux a version script hides everything else, including the standard
 # library's template instantiations that visibility alone would let through; a Windows DLL
 # exports only what is marked JNIEXPORT (dllexport). Each library is installed, component jni,
 # into NATIVES_INSTALL_JNIDIR (cmake/Packaging.cmake), so every library made here joins the
 # packages.
 function(natives_jni_library name source library)
+  cmake_parse_arguments(PARSE_ARGV 3 natives "" DESCRIPTION "")
+  if(NOT natives_DESCRIPTION)
+    message(FATAL_ERROR "natives_jni_library(${name}): no DESCRIPTION")
+  endif()
   add_library(${name} SHARED "${source}")
   target_link_libraries(${name} PRIVATE ${library} natives_warnings)
   if(WIN32)
@@ -16,12 +21,27 @@ function(natives_jni_library name source library)
       target_link_options(${name} PRIVATE -Wl,--kill-at)
     endif()
     set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
-    # The build fails unless the DLL asks for ASLR and DEP (cmake/Hardening.cmake).
+    # The version resource, compiled by windres straight into an object of the DLL (the RC
+    # language of CMake would hand it the compiler's options).
+    set(natives_library ${name})
+    set(natives_description "${natives_DESCRIPTION}")
+    set(resource "${CMAKE_CURRENT_BINARY_DIR}/${name}-version")
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in" "${resource}.rc" @ONLY)
+    add_custom_command(OUTPUT "${resource}.obj"
+      COMMAND "${CMAKE_RC_COMPILER}" -O coff -i "${resource}.rc" -o "${resource}.obj"
+      DEPENDS "${resource}.rc" VERBATIM)
+    target_sources(${name} PRIVATE "${resource}.obj")
+    # The build fails unless the DLL has the hardening of cmake/Hardening.cmake and says what it
+    # is.
     math(EXPR natives_pointer_bits "${CMAKE_SIZEOF_VOID_P} * 8")
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -DFORMAT=PE "-DBINARY=$<TARGET_FILE:${name}>"
-        "-DOBJDUMP=${CMAKE_OBJDUMP}" -DBITS=${natives_pointer_bits}
+        "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DNM=${CMAKE_NM}" -DBITS=${natives_pointer_bits}
+        -DFORTIFY=${NATIVES_FORTIFY_LEVEL}
         -P "${PROJECT_SOURCE_DIR}/cmake/CheckHardening.cmake"
+      COMMAND ${CMAKE_COMMAND} "-DBINARY=$<TARGET_FILE:${name}>" "-DOBJDUMP=${CMAKE_OBJDUMP}"
+        "-DVERSION=${PROJECT_VERSION}" "-DFILE_NAME=${name}.dll"
+        -P "${PROJECT_SOURCE_DIR}/cmake/CheckVersionResource.cmake"
       VERBATIM)
   else()
     target_link_options(${name} PRIVATE

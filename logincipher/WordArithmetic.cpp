@@ -1,9 +1,11 @@
 #include "logincipher/WordArithmetic.h"
 
 // Montgomery arithmetic on AVX2 vectors: x86-64 with GCC or clang, whose target attribute and
-// processor flags select it at run time. Not on Windows, where GCC does not align the stack for
-// 32-byte vectors that it spills.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+// processor flags select it at run time. On Windows only where the assembler makes every vector
+// move unaligned (cmake/MingwToolchain.cmake): GCC does not align the stack there for the 32-byte
+// vectors that it spills.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    (!defined(_WIN32) || defined(NATIVES_UNALIGNED_VECTOR_MOVES))
 #define NATIVES_POWER_AVX2 1
 #include <immintrin.h>
 #else
@@ -252,6 +254,14 @@ bool hasAvx2() {
 #endif
 
 }  // namespace
+
+bool powerAllHasVectorPath() {
+#if NATIVES_POWER_AVX2
+  return hasAvx2();
+#else
+  return false;
+#endif
+}
 
 void powerAll(std::uint64_t* values, std::size_t count, std::uint64_t exponent,
               const WordModulus& modulus) {

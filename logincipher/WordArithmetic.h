@@ -54,3 +54,7 @@ class WordModulus {
 // multiplications, independent of each other, overlap in the processor.
 void powerAll(std::uint64_t* values, std::size_t count, std::uint64_t exponent,
               const WordModulus& modulus);
+
+// Whether powerAll exponentiates on AVX2 vectors (for an odd n below 2^31) in this build and on
+// this processor: x86-64 with AVX2, on Windows only with the assembler's unaligned vector moves.
+bool powerAllHasVectorPath();

@@ -57,6 +57,17 @@ constexpr std::uint64_t kModuli[] = {2,          3,          7,          15,    
 constexpr std::size_t kCounts[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  11, 12, 13, 15, 16,
                                    17, 19, 20, 21, 23, 24, 25, 27, 28, 29, 31, 32, 33, 85};
 
+// On x86-64, Windows x64 included, every processor with AVX2 takes the vector path, so that the
+// cases here and the arithmetic-paths test run it wherever they can.
+TEST(PowerAll, TakesTheVectorPathWhereTheProcessorHasAvx2) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  EXPECT_EQ(powerAllHasVectorPath(), __builtin_cpu_supports("avx2") != 0);
+#else
+  EXPECT_FALSE(powerAllHasVectorPath());
+#endif
+}
+
 TEST(PowerAll, MatchesSquareAndMultiply) {
   std::mt19937_64 random(2027);
   const std::uint64_t exponents[] = {
