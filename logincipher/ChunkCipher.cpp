@@ -143,7 +143,7 @@ class TokenReader {
   explicit TokenReader(std::string_view text) : rest_(text) {}
   bool done() const { return rest_.empty(); }
   std::string_view next() {
-    // Plain views, not substr, which could throw.
+    // Plain views, not substr, whose range check raises an exception.
     const std::size_t end = rest_.find('-');
     const std::size_t size = end == std::string_view::npos ? rest_.size() : end;
     const std::string_view token(rest_.data(), size);

@@ -1,6 +1,6 @@
 // The natives of com.tovarek.halvessa.common.LoginControl. Each one copies its arguments in, runs
-// one LoginCipher operation, and makes its result. Nothing in them can throw: the library is built
-// without exceptions, and every failure is a result.
+// one LoginCipher operation, and makes its result. The library is built without exceptions, and
+// every failure is a result.
 // Every working buffer is a SecretBuffer: arguments and results hold passwords and key material.
 // No buffer is zero-filled; each wipes its text, and a copied argument also the bytes after a zero
 // byte in it.

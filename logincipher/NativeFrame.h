@@ -1,14 +1,10 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "logincipher/LoginCipher.h"
-
-// Storage for the LoginCipher of one native call: std::malloc, or null when there is none. Its own
-// file, so that the unit tests can link a version that fails on request.
-void* loginCipherStorage(std::size_t size);
 
 // Runs one operation on a LoginCipher made for this native call in storage from std::malloc and
 // destroyed, through its virtual destructor, before the native makes its result. No operator new
@@ -16,7 +12,7 @@ void* loginCipherStorage(std::size_t size);
 // nothing of the instance, and runs on a local instance instead.
 template <typename Operation>
 int runOnLoginCipher(Operation&& operation) {
-  void* storage = loginCipherStorage(sizeof(LoginCipher));
+  void* storage = std::malloc(sizeof(LoginCipher));
   if (storage == nullptr) {
     LoginCipher local;
     return operation(local);

@@ -446,6 +446,41 @@ TEST_F(AllocationFailureSweep, EveryNativeGivesItsFailureResultOrItsResult) {
   for (const SweepCase& c : cases) sweep(c);
 }
 
+// On the word path a Tolvane native allocates one thing of its own, its LoginCipher. When that
+// allocation fails, the operation runs on a local instance and the native still gives its result.
+TEST_F(AllocationFailureSweep, NativesAnswerWithoutTheirLoginCipher) {
+  const KeyTexts a = {"lGaqlwjV_Gl7ftBi", "ltBplwle_uaqltAGftRJ_V.."};
+  const KeyTexts b = {"lGaqlwjV_uRYlGdG", "ltAiltdp_uWeludJftWGltl."};
+  const std::string password = "pass word";
+  const std::string wordCipher = cipherTextOf(password, a.publicBlob);
+  const struct {
+    Native native;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {Native::kTo64frombits, {password}},
+      {Native::kEncodeRsa, {password, a.publicBlob}},
+      {Native::kEncryptPasswd, {password}},
+      {Native::kEncryptMac, {password, "second"}},
+      {Native::kEncodePasswd, {wordCipher, a.privateBlob, b.publicBlob}},
+      {Native::kIsValidateMac, {password, wordCipher, a.privateBlob}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts[0] + " (" + std::to_string(c.texts.size()) + " texts)");
+    AllocationWindow reference;
+    const Result expected = call(n_, c.native, c.texts, FailureMode::kNone, 0, reference);
+    EXPECT_EQ(reference.allocations, 1u) << "the LoginCipher is the only allocation";
+    AllocationWindow seen;
+    const Result result = call(n_, c.native, c.texts, FailureMode::kOnly, 1, seen);
+    EXPECT_EQ(seen.failed, 1u);
+    if (c.native == Native::kEncryptPasswd || c.native == Native::kEncryptMac) {
+      EXPECT_TRUE(verifies(result, c.texts)) << result;
+    } else {
+      EXPECT_EQ(result, expected);
+    }
+    EXPECT_EQ(seen.kept, 0u);
+  }
+}
+
 // The long attribute read without failures: read-only and system, so canWrite refuses.
 TEST_F(AllocationFailureSweep, LongAttributeReadsWhole) {
   const std::string file = files_.dir + "/long";
