@@ -14,7 +14,7 @@
 # library that fortification covers (memcpy and the like), the checked copy (__memcpy_chk ...)
 # that a fortified call goes to where the compiler cannot prove it fits. A 64-bit DLL has no
 # aligned move of a 32-byte vector: GCC for Windows spills them to a stack aligned to 16 bytes
-# only, and the assembler's -muse-unaligned-vector-move (cmake/MingwToolchain.cmake) must have
+# only, and the assembler's -muse-unaligned-vector-move (the Windows block of CMakeLists.txt) must have
 # made every one unaligned.
 set(missing "")
 

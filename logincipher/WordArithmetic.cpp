@@ -2,8 +2,8 @@
 
 // Montgomery arithmetic on AVX2 vectors: x86-64 with GCC or clang, whose target attribute and
 // processor flags select it at run time. On Windows only where the assembler makes every vector
-// move unaligned (cmake/MingwToolchain.cmake): GCC does not align the stack there for the 32-byte
-// vectors that it spills.
+// move unaligned (the Windows block of CMakeLists.txt): GCC does not align the stack there for
+// the 32-byte vectors that it spills.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
     (!defined(_WIN32) || defined(NATIVES_UNALIGNED_VECTOR_MOVES))
 #define NATIVES_POWER_AVX2 1
