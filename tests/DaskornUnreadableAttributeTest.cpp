@@ -9,9 +9,11 @@
 // such namespace can be made, the test is skipped with the reason.
 #include <com_tovarek_util_WinFileUtil.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -72,16 +74,29 @@ std::string leaveProcBehind() {
   return "";
 }
 
-// The answers of `calls` in a child process without /proc, as one text; or, with `skipped`
-// set, why the child could not take /proc away.
-template <typename Calls>
-std::string withoutProc(Calls calls, bool& skipped) {
+// Takes from this process what lets root read every file (CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH), where it has them. Empty, or why it cannot.
+std::string stopReadingEveryFile() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return "capget: "s + std::strerror(errno);
+  for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+    data[capability / 32].effective &= ~(1u << (capability % 32));
+  }
+  if (::syscall(SYS_capset, &header, data) != 0) return "capset: "s + std::strerror(errno);
+  return "";
+}
+
+// The answers of `calls` in a child process that `leave` made first, as one text; or, with
+// `skipped` set, why `leave` could not be made.
+template <typename Leave, typename Calls>
+std::string inChild(Leave leave, Calls calls, bool& skipped) {
   int channel[2];
   if (::pipe(channel) != 0) return "pipe failed";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    const std::string why = leaveProcBehind();
+    const std::string why = leave();
     const std::string answer = why.empty() ? calls() : why;
     const bool written =
         ::write(channel[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
@@ -138,7 +153,7 @@ TEST_F(DaskornUnreadableAttribute, WithoutProcEveryNativeGivesItsFailureResult) 
   ASSERT_EQ(::setxattr(writable.c_str(), kDosAttribute, "0x20", 5, 0), 0);
 
   bool skipped = false;
-  const std::string answers = withoutProc(calls, skipped);
+  const std::string answers = inChild(leaveProcBehind, calls, skipped);
   if (skipped) {
     std::printf("skipped: the natives without /proc: %s\n", answers.c_str());
     GTEST_SKIP() << answers;
@@ -147,23 +162,27 @@ TEST_F(DaskornUnreadableAttribute, WithoutProcEveryNativeGivesItsFailureResult) 
   EXPECT_EQ(dosAttribute(writable), "0x20\0"s) << "setHidden changed the file";
 }
 
-// A file of mode 0000, a dot file with the system bit, that the caller may not read (root
-// without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, as tools/without-dac-override runs the tests,
-// or any other user): its attribute cannot be read, so neither hidden nor read-only is reported.
+// A file of mode 0000, a dot file with the system bit, that the caller may not read: its
+// attribute cannot be read, so neither hidden nor read-only is reported. The calls run in a child
+// process without the capabilities that let root read every file.
 TEST_F(DaskornUnreadableAttribute, AnAttributeThatMayNotBeReadGivesTheFailureResult) {
   const std::string file = path(".unreadable");
   std::ofstream(file) << "content";
   ASSERT_EQ(::setxattr(file.c_str(), kDosAttribute, "0x4", 4, 0), 0) << std::strerror(errno);
   ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-  char value[16];
-  if (::getxattr(file.c_str(), kDosAttribute, value, sizeof value) >= 0) {
-    std::printf(
-        "skipped: this caller may read every file's attribute (root with CAP_DAC_OVERRIDE)\n");
-    GTEST_SKIP() << "this caller may read every file's attribute";
+  const auto calls = [&] {
+    char value[16];
+    if (::getxattr(file.c_str(), kDosAttribute, value, sizeof value) >= 0) return "readable"s;
+    if (errno != EACCES) return "getxattr: "s + std::strerror(errno);
+    return winFileAttribute(file) + " " + canWrite(file);
+  };
+  bool skipped = false;
+  const std::string answers = inChild(stopReadingEveryFile, calls, skipped);
+  if (skipped) {
+    std::printf("skipped: an attribute that may not be read: %s\n", answers.c_str());
+    GTEST_SKIP() << answers;
   }
-  ASSERT_EQ(errno, EACCES) << std::strerror(errno);
-  EXPECT_EQ(winFileAttribute(file), "0000");
-  EXPECT_EQ(canWrite(file), "0");
+  EXPECT_EQ(answers, "0000 0");
 }
 
 }  // namespace

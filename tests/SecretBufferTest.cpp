@@ -50,12 +50,6 @@ TEST(SecretBufferCheckDeathTest, AWriteBeyondTheWipedExtentStopsTheProgram) {
       "written, beyond");
 }
 
-#else
-
-TEST(SecretBufferCheck, BuiltIntoTheSanitizerAndFuzzBuilds) {
-  GTEST_SKIP() << "the wipe check is built into the sanitizer and fuzz builds only";
-}
-
 #endif
 
 }  // namespace
