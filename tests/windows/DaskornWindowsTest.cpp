@@ -418,6 +418,12 @@ TEST_F(DaskornDll, NoNativeConnectsToAPipe) {
     SCOPED_TRACE(path);
     expectRefused(calls, path);
   }
+  // The NT form of the pipe's name, which CreateFile itself would connect to, is no device name:
+  // its absolute form, the one opened, is a path on the current drive, which does not exist.
+  const std::string ntForm = "\\??\\pipe\\" + name;
+  EXPECT_EQ(calls.flags(ntForm), "0000");
+  EXPECT_FALSE(calls.setHidden(ntForm));
+  EXPECT_FALSE(calls.canWrite(ntForm));
   EXPECT_TRUE(server.waiting()) << "the server still waits for its client";
 
   HANDLE client = server.connectClient();
