@@ -60,6 +60,24 @@ void benchDecryptWithPrivateKey(benchmark::State& state) {
 }
 BENCHMARK(benchDecryptWithPrivateKey)->Arg(8)->Arg(32)->Arg(116);
 
+// A foreign key whose n = 100003 * 100019 lies above 2^32, so that the number library serves it:
+// what such a call costs from one thread and from several (on Windows each one also sets up and
+// releases the thread's error state of the library).
+void benchEncryptOnTheNumberLibrary(benchmark::State& state) {
+  static const char kPlainBlob[] = "312110002200057";
+  LoginCipher cipher;
+  TextBuffer publicBlob = {};
+  cipher.encode64(publicBlob, sizeof publicBlob, reinterpret_cast<const unsigned char*>(kPlainBlob),
+                  static_cast<int>(sizeof kPlainBlob - 1));
+  const std::string text = benchText(8);
+  for (auto _ : state) {
+    TextBuffer out = {};
+    benchmark::DoNotOptimize(cipher.encryptWithPublicBlob(publicBlob, text.c_str(), out));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(benchEncryptOnTheNumberLibrary)->ThreadRange(1, 8)->UseRealTime();
+
 void benchEncryptPassword(benchmark::State& state) {
   LoginCipher cipher;
   for (auto _ : state) {
