@@ -6,9 +6,11 @@ package com.tovarek.util;
  * is first used.
  *
  * <p>Every argument is a path as a byte array: the platform's byte form of the name, ending at its
- * first zero byte, at most 1,023 bytes. On Windows the natives call the Windows file API; on Linux
- * the attributes live in the extended attribute {@code user.DOSATTRIB}, where the JDK's
- * {@code DosFileAttributeView}, Samba and Wine keep them. No native throws.
+ * first zero byte, at most 1,023 bytes. That form is the one of the JVM's property
+ * {@code sun.jnu.encoding}: on Windows the system's ANSI code page (bytes that do not convert in it
+ * give the failure result), on Linux the bytes of the file name. On Windows the natives call the
+ * Windows file API; on Linux the attributes live in the extended attribute {@code user.DOSATTRIB},
+ * where the JDK's {@code DosFileAttributeView}, Samba and Wine keep them. No native throws.
  *
  * <p><b>Thread safety.</b> Any number of threads may call any of these methods at once: the library
  * keeps no state. Calls on the same file see each other's changes in no defined order.
@@ -16,7 +18,8 @@ package com.tovarek.util;
  * <p>Example: hide a file unless it is hidden already.
  *
  * <pre>{@code
- * byte[] path = "notes.txt".getBytes(StandardCharsets.UTF_8);
+ * Charset names = Charset.forName(System.getProperty("sun.jnu.encoding"));
+ * byte[] path = "notes.txt".getBytes(names);
  * if (WinFileUtil.winFileAttribute(path)[0] == '0') {
  *   WinFileUtil.setHidden(path);
  * }
