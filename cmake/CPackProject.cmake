@@ -7,6 +7,13 @@ if(CPACK_NATIVES_SOURCE_DATE_EPOCH)
 endif()
 set(ENV{TZ} UTC)
 
+# Each Debian package's description begins with a synopsis of its own (the first line of its
+# component's description); CPack would put the project's summary in front of it, the same
+# synopsis for both packages and the real one as a line of the long description.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+endif()
+
 # Without dpkg-shlibdeps or file, CPack would make a jni package without Depends, which installs
 # without libssl3 and cannot load: stop instead.
 if(CPACK_GENERATOR STREQUAL "DEB")

@@ -16,6 +16,32 @@ if(WIN32)
 else()
   set(NATIVES_INSTALL_JNIDIR "${CMAKE_INSTALL_LIBDIR}/jni")
   set(NATIVES_INSTALL_JARDIR "${CMAKE_INSTALL_DATADIR}/java")
+  # `cmake --install` makes missing directories with the installer's umask: under umask 077 (which
+  # sudo keeps) a new jni directory of 0700 would keep every other user's JVM from the libraries.
+  # Before anything is installed, each missing directory of the destinations is made 0755;
+  # directories that exist stay as they are.
+  set(natives_jni_dirs "${NATIVES_INSTALL_JNIDIR}")
+  set(natives_java_dirs "${NATIVES_INSTALL_JARDIR}" "${CMAKE_INSTALL_DATADIR}/maven-repo")
+  foreach(component IN ITEMS jni java)
+    install(CODE "
+      foreach(dir IN ITEMS ${natives_${component}_dirs}
+          ${CMAKE_INSTALL_DATADIR}/doc/libtovarek-natives-${component})
+        if(NOT IS_ABSOLUTE \"\${dir}\")
+          set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+        endif()
+        set(path \"\$ENV{DESTDIR}\${dir}\")
+        set(missing \"\")
+        while(NOT EXISTS \"\${path}\")
+          list(PREPEND missing \"\${path}\")
+          get_filename_component(path \"\${path}\" DIRECTORY)
+        endwhile()
+        foreach(new IN LISTS missing)
+          file(MAKE_DIRECTORY \"\${new}\")
+          file(CHMOD \"\${new}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+            GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        endforeach()
+      endforeach()" COMPONENT ${component})
+  endforeach()
 endif()
 
 set(CPACK_PACKAGE_CONTACT "Tovarek natives developers <natives@tovarek.invalid>")

@@ -9,7 +9,12 @@ set(NATIVES_SOURCE_DATE_EPOCH "")
 set(NATIVES_SOURCE_COMMIT unknown)
 find_package(Git QUIET)
 if(GIT_FOUND)
-  execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --show-toplevel --git-path logs/HEAD HEAD
+  # Also in a clone of another owner (root building a user's checkout, a CI container), which git
+  # refuses for "dubious ownership": the artifacts would carry the time of the build. The build runs
+  # the tree's own code anyway, so these two reads trust it no less; the check of the top directory
+  # below still takes no other repository.
+  set(natives_git_command "${GIT_EXECUTABLE}" -c safe.directory=*)
+  execute_process(COMMAND ${natives_git_command} rev-parse --show-toplevel --git-path logs/HEAD HEAD
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE natives_git
     OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE natives_git_result ERROR_QUIET)
   string(REPLACE "\n" ";" natives_git "${natives_git}")
@@ -22,7 +27,7 @@ if(GIT_FOUND)
     # Only this tree's own repository: a copy inside another repository has no commit of its own.
     if(natives_git_top STREQUAL natives_source_real)
       list(GET natives_git 2 NATIVES_SOURCE_COMMIT)
-      execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+      execute_process(COMMAND ${natives_git_command} log -1 --format=%ct
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE NATIVES_SOURCE_DATE_EPOCH
         OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
       get_filename_component(natives_git_log "${natives_git_log}" ABSOLUTE
