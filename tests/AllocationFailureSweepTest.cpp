@@ -25,6 +25,7 @@
 #include "tests/FakeJni.h"
 #include "tests/LoadedLibrary.h"
 #include "tests/ResultFields.h"
+#include "tests/TemporaryDirectory.h"
 
 namespace {
 
@@ -196,10 +197,7 @@ Result callWithoutFailures(const Natives& natives, Native native,
 // A directory of files for the Daskorn cases, removed at the end.
 struct Files {
   std::string dir;
-  Files() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/sweep-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) dir = pattern;
-  }
+  Files() : dir(makeTemporaryDirectory()) {}
   ~Files() {
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }

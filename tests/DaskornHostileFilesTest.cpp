@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "tests/FakeJni.h"
+#include "tests/TemporaryDirectory.h"
 
 namespace {
 
@@ -173,10 +174,8 @@ class Watch {
 class DaskornHostileFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/daskorn-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeTemporaryDirectory();
+    ASSERT_FALSE(dir_.empty());
     // The other user must reach the files in it.
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/FakeJni.h"
+#include "tests/TemporaryDirectory.h"
 
 namespace {
 
@@ -47,22 +48,6 @@ constexpr char kSeparator[] = "\\";
 #else
 constexpr char kSeparator[] = "/";
 #endif
-
-// A fresh directory for one test.
-std::string makeTemporaryDirectory() {
-#if defined(_WIN32)
-  static int made = 0;
-  const std::string dir =
-      (std::filesystem::temp_directory_path() /
-       ("daskorn-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made)))
-          .string();
-  return CreateDirectoryA(dir.c_str(), nullptr) != 0 ? dir : "";
-#else
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/daskorn-XXXXXX";
-  return ::mkdtemp(pattern.data()) != nullptr ? pattern : "";
-#endif
-}
 
 class DaskornNatives : public ::testing::Test {
  protected:

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "tests/FakeJni.h"
+#include "tests/TemporaryDirectory.h"
 
 namespace {
 
@@ -120,10 +121,8 @@ std::string inChild(Leave leave, Calls calls, bool& skipped) {
 class DaskornUnreadableAttribute : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/daskorn-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeTemporaryDirectory();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
