@@ -5,9 +5,11 @@
 #include <string>
 
 #include "bench/BenchInput.h"
-#include "logincipher/Base64Alphabet.h"
-#include "logincipher/Encode64Paths.h"
-#include "logincipher/LoginCipher.h"
+#include "tolvane/LoginCipher.h"
+#include "tolvane/codec/Base64Alphabet.h"
+#include "tolvane/codec/Encode64Paths.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "bench/BenchInput.h"
-#include "logincipher/LoginCipher.h"
+#include "tolvane/LoginCipher.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

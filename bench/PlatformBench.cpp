@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "logincipher/RandomSource.h"
+#include "tolvane/keys/RandomSource.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/BenchInput.h"
-#include "tests/FakeJni.h"
+#include "tests/support/FakeJni.h"
 
 namespace {
 

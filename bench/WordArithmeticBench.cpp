@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "logincipher/WordArithmetic.h"
+#include "tolvane/numbers/WordArithmetic.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace bridge {
+
 ArgumentCopy copyInArgument(JNIEnv* env, jbyteArray array, TextBuffer& destination,
                             std::size_t* written) {
   if (array == nullptr) return ArgumentCopy::kUnavailable;
@@ -27,3 +29,5 @@ jbyteArray makeResultArray(JNIEnv* env, const char* bytes, std::size_t length) {
   env->SetByteArrayRegion(array, 0, size, reinterpret_cast<const jbyte*>(bytes));
   return array;
 }
+
+}  // namespace bridge

@@ -7,6 +7,8 @@
 
 #include "bridge/TextBuffer.h"
 
+namespace bridge {
+
 // How copyInArgument ended. Only kCopied leaves a text in the destination.
 enum class ArgumentCopy {
   kCopied,
@@ -31,3 +33,5 @@ template <std::size_t N>
 jbyteArray makeResultArray(JNIEnv* env, const char (&buffer)[N]) {
   return makeResultArray(env, buffer, strnlen(buffer, N));
 }
+
+}  // namespace bridge

@@ -1,18 +1,19 @@
-# natives_jni_library(NAME SOURCE LIBRARY DESCRIPTION TEXT) makes the shared JNI library NAME from
-# the source file of its natives and the static library of the code behind them; TEXT says what
-# it is in a DLL's version resource (packaging/windows/version.rc.in). Only the JNI natives (Java_*)
+# natives_jni_library(NAME OBJECTS DESCRIPTION TEXT) makes the shared JNI library NAME from the
+# object library of its natives, which links the static library of the code behind them; TEXT
+# says what it is in a DLL's version resource (packaging/windows/version.rc.in). Only the JNI natives (Java_*)
 # are exported: on Linux a version script hides everything else, including the standard
 # library's template instantiations that visibility alone would let through; a Windows DLL
 # exports only what is marked JNIEXPORT (dllexport). Each library is installed, component jni,
 # into NATIVES_INSTALL_JNIDIR (cmake/Packaging.cmake), so every library made here joins the
 # packages.
-function(natives_jni_library name source library)
-  cmake_parse_arguments(PARSE_ARGV 3 natives "" DESCRIPTION "")
+function(natives_jni_library name objects)
+  cmake_parse_arguments(PARSE_ARGV 2 natives "" DESCRIPTION "")
   if(NOT natives_DESCRIPTION)
     message(FATAL_ERROR "natives_jni_library(${name}): no DESCRIPTION")
   endif()
-  add_library(${name} SHARED "${source}")
-  target_link_libraries(${name} PRIVATE ${library} natives_warnings)
+  # Linking the object library links its objects and what they need.
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PRIVATE ${objects} natives_warnings)
   if(WIN32)
     # NAME.dll, as System.loadLibrary looks for it, needing no runtime DLL of the compiler.
     target_link_options(${name} PRIVATE -static)

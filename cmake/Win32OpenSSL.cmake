@@ -1,7 +1,7 @@
 # The libcrypto of the Windows build: static, for the target, as tools/openssl-mingw builds it
 # from Debian's openssl source package of the pinned version (Debian packages no OpenSSL for
 # mingw-w64). Name its directory with -DNATIVES_OPENSSL_MINGW=DIR; without it, configuring runs
-# tools/openssl-mingw (which reuses its cache without the network). logincipher's
+# tools/openssl-mingw (which reuses its cache without the network). tolvane_core's
 # find_package(OpenSSL) then finds it. NATIVES_OPENSSL_VERSION and the other NATIVES_OPENSSL_*
 # variables describe it for the zip's README and build record.
 include_guard(GLOBAL)

@@ -11,9 +11,11 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "logincipher/CipherArithmetic.h"
-#include "logincipher/LoginCipher.h"
-#include "tests/ScrambledBase64.h"
+#include "tests/support/ScrambledBase64.h"
+#include "tolvane/LoginCipher.h"
+#include "tolvane/cipher/CipherArithmetic.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -39,15 +41,13 @@ std::string_view nextLine(std::string_view& rest) {
 
 Outcome encrypt(CipherArithmetic arithmetic, const char* blob, const char* text) {
   HeapTextBuffer out;
-  LoginCipher cipher;
-  const int result = encryptWithPublicBlobUsing(arithmetic, cipher, blob, text, out.text);
+  const int result = encryptWithPublicBlobUsing(arithmetic, blob, text, out.text);
   return {result, out.text};
 }
 
 Outcome decrypt(CipherArithmetic arithmetic, const char* d, const char* n, const char* cipherText) {
   HeapTextBuffer out;
-  LoginCipher cipher;
-  const int result = decryptWithPrivateKeyUsing(arithmetic, cipher, d, n, cipherText, out.text);
+  const int result = decryptWithPrivateKeyUsing(arithmetic, d, n, cipherText, out.text);
   return {result, out.text};
 }
 

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "logincipher/Base64Alphabet.h"
-#include "logincipher/LoginCipher.h"
+#include "tolvane/LoginCipher.h"
+#include "tolvane/codec/Base64Alphabet.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "logincipher/Base64Alphabet.h"
-#include "logincipher/LoginCipher.h"
-#include "tests/ScrambledBase64.h"
+#include "tests/support/ScrambledBase64.h"
+#include "tolvane/LoginCipher.h"
+#include "tolvane/codec/Base64Alphabet.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = bytesOf(data, size).substr(0, kTextBufferSize - 1);

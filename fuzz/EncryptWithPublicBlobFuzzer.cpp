@@ -8,7 +8,9 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "logincipher/LoginCipher.h"
+#include "tolvane/LoginCipher.h"
+
+using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);

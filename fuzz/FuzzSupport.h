@@ -10,6 +10,8 @@
 
 #include "bridge/TextBuffer.h"
 
+using namespace bridge;  // NOLINT(google-build-using-namespace)
+
 // The entry point that libFuzzer calls with each input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "tests/FakeJni.h"
-#include "tests/ScrambledBase64.h"
+#include "tests/support/FakeJni.h"
+#include "tests/support/ScrambledBase64.h"
 
 namespace {
 

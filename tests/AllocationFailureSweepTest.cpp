@@ -3,8 +3,9 @@
 // then together with every later one, for N = 1, 2, ... until the call makes fewer than N
 // allocations. Each call must give its failure result or exactly the result it gives without
 // failures, keep nothing allocated, leave no OpenSSL error queued, ask nothing of operator new,
-// and let the process go on. The failures are injected at malloc (tests/FailingAllocator.cpp),
-// where the natives, libcrypto and the dynamic loader all allocate.
+// and let the process go on. The failures are injected at malloc
+// (tests/support/FailingAllocator.cpp), where the natives, libcrypto and the dynamic loader all
+// allocate.
 #include <com_tovarek_halvessa_common_LoginControl.h>
 #include <com_tovarek_util_WinFileUtil.h>
 #include <gtest/gtest.h>
@@ -21,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/FailingAllocator.h"
-#include "tests/FakeJni.h"
-#include "tests/LoadedLibrary.h"
-#include "tests/ResultFields.h"
-#include "tests/TemporaryDirectory.h"
+#include "tests/support/FailingAllocator.h"
+#include "tests/support/FakeJni.h"
+#include "tests/support/LoadedLibrary.h"
+#include "tests/support/ResultFields.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 

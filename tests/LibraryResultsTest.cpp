@@ -24,9 +24,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "tests/FakeJni.h"
-#include "tests/LoadedLibrary.h"
-#include "tests/ResultFields.h"
+#include "tests/support/FakeJni.h"
+#include "tests/support/LoadedLibrary.h"
+#include "tests/support/ResultFields.h"
 
 namespace {
 

@@ -1,0 +1,614 @@
+// Daskorn.dll on the Windows file API. The tests load the DLL by name, as the Java VM does, and
+// call its three natives through the fake JNIEnv on real files in a temporary directory. The
+// Win32 calls themselves set up each file and check what setHidden left.
+//
+// They run on Windows and under Wine. Where Wine differs from what Windows documents, a case
+// expects Wine's answer when it runs under Wine and says so in its output.
+#include <com_tovarek_util_WinFileUtil.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "daskorn/windows/WindowsPathRules.h"
+#include "tests/support/FakeJni.h"
+#include "tests/support/LoadedLibrary.h"
+
+using namespace daskorn;  // NOLINT(google-build-using-namespace)
+
+namespace {
+
+using WinFileAttribute = decltype(&Java_com_tovarek_util_WinFileUtil_winFileAttribute);
+using FlagNative = decltype(&Java_com_tovarek_util_WinFileUtil_canWrite);
+
+struct Natives {
+  WinFileAttribute winFileAttribute = nullptr;
+  FlagNative setHidden = nullptr;
+  FlagNative canWrite = nullptr;
+};
+
+constexpr DWORD kReported = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_READONLY;
+
+bool underWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The wide form of an ANSI text of the tests (ASCII, or bytes known to convert).
+std::wstring wide(const std::string& text) {
+  std::wstring result(text.size() + 1, L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.c_str(), -1,
+                                         result.data(), static_cast<int>(result.size()));
+  result.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+  return result;
+}
+
+// An absolute path of the tests with \\?\ in front, for the W calls at any length.
+std::wstring verbatim(const std::string& absolute) {
+  return L"\\\\?\\" + wide(absolute);
+}
+
+class Calls {
+ public:
+  explicit Calls(const Natives& natives) : natives_(natives) {}
+
+  std::string flags(const std::string& path) {
+    jbyteArray result = natives_.winFileAttribute(jni_.env(), nullptr, jni_.array(path));
+    return result == nullptr ? "null" : jni_.bytesOf(result);
+  }
+  bool setHidden(const std::string& path) {
+    return natives_.setHidden(jni_.env(), nullptr, jni_.array(path)) == JNI_TRUE;
+  }
+  bool canWrite(const std::string& path) {
+    return natives_.canWrite(jni_.env(), nullptr, jni_.array(path)) == JNI_TRUE;
+  }
+  FakeJni& jni() { return jni_; }
+
+ private:
+  const Natives& natives_;
+  FakeJni jni_;
+};
+
+// Daskorn.dll, loaded once for all tests, and a temporary directory for each test whose files
+// are removed again at the end (latest first).
+class DaskornDll : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = new LoadedLibrary("Daskorn.dll");
+    natives_.winFileAttribute =
+        library_->function<WinFileAttribute>("Java_com_tovarek_util_WinFileUtil_winFileAttribute");
+    natives_.setHidden =
+        library_->function<FlagNative>("Java_com_tovarek_util_WinFileUtil_setHidden");
+    natives_.canWrite =
+        library_->function<FlagNative>("Java_com_tovarek_util_WinFileUtil_canWrite");
+  }
+  static void TearDownTestSuite() {
+    delete library_;
+    library_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(library_->loaded()) << "Daskorn.dll: " << library_->error();
+    ASSERT_NE(natives_.winFileAttribute, nullptr);
+    ASSERT_NE(natives_.setHidden, nullptr);
+    ASSERT_NE(natives_.canWrite, nullptr);
+    char temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof temp, temp);
+    ASSERT_TRUE(length != 0 && length <= MAX_PATH) << "no temporary directory";
+    static int tests = 0;
+    dir_ = std::string(temp) + "daskorn-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(++tests);
+    ASSERT_TRUE(makeDirectory(dir_)) << dir_;
+  }
+  void TearDown() override {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      SetFileAttributesW(it->c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (DeleteFileW(it->c_str()) == 0) RemoveDirectoryW(it->c_str());
+    }
+  }
+
+  bool makeFile(const std::string& path, const std::string& content) {
+    return makeFile(verbatim(path), content);
+  }
+  // `path` absolute, with \\?\ in front, so that it may be of any length.
+  bool makeFile(const std::wstring& path, const std::string& content) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    made_.push_back(path);
+    DWORD written = 0;
+    const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written,
+                              nullptr) != 0 &&
+                    written == content.size();
+    CloseHandle(file);
+    return ok;
+  }
+  bool makeDirectory(const std::string& path) { return makeDirectory(verbatim(path)); }
+  bool makeDirectory(const std::wstring& path) {
+    if (CreateDirectoryW(path.c_str(), nullptr) == 0) return false;
+    made_.push_back(path);
+    return true;
+  }
+
+  static LoadedLibrary* library_;
+  static Natives natives_;
+  std::string dir_;
+  std::vector<std::wstring> made_;  // with \\?\ in front
+};
+
+LoadedLibrary* DaskornDll::library_ = nullptr;
+Natives DaskornDll::natives_;
+
+bool exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+enum class Kind { kFile, kDirectory, kNothing, kEmptyPath };
+
+struct FileCase {
+  const char* name;
+  Kind kind;
+  const char* entry;
+  DWORD attributes;  // set with SetFileAttributesA; 0 sets none
+  const char* flags;
+  const char* wineFlags;  // what Wine reports instead, or null
+  const char* wineNote;
+  bool canWrite;
+  bool setHidden;
+  bool canWriteAfter;
+};
+
+TEST_F(DaskornDll, TableOfFiles) {
+  const bool wine = underWine();
+  const FileCase cases[] = {
+      {"plain", Kind::kFile, "plain.txt", 0, "0000", nullptr, nullptr, true, true, true},
+      {"hidden + read-only", Kind::kFile, "hr.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY,
+       "1001", nullptr, nullptr, false, true, true},
+      {"system only", Kind::kFile, "system.txt", FILE_ATTRIBUTE_SYSTEM, "0100", nullptr, nullptr,
+       true, true, true},
+      {"temporary only", Kind::kFile, "temp.txt", FILE_ATTRIBUTE_TEMPORARY, "0010", "0000",
+       "Wine drops FILE_ATTRIBUTE_TEMPORARY", true, true, true},
+      // Wine's calls by name show dot files as hidden; the natives read the attributes of the
+      // open file, where Wine reports what Windows does.
+      {"dot file", Kind::kFile, ".profile", 0, "0000", nullptr, nullptr, true, true, true},
+      {"directory", Kind::kDirectory, "folder", 0, "0000", nullptr, nullptr, false, true, false},
+      {"read-only directory", Kind::kDirectory, "locked", FILE_ATTRIBUTE_READONLY, "0001", "0000",
+       "Wine ignores FILE_ATTRIBUTE_READONLY on directories", false, true, false},
+      {"missing", Kind::kNothing, "missing.txt", 0, "0000", nullptr, nullptr, false, false, false},
+      {"empty path", Kind::kEmptyPath, "", 0, "0000", nullptr, nullptr, false, false, false},
+      {"read-only, then setHidden", Kind::kFile, "ro.txt", FILE_ATTRIBUTE_READONLY, "0001", nullptr,
+       nullptr, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.kind == Kind::kEmptyPath ? "" : dir_ + "\\" + c.entry;
+    if (c.kind == Kind::kFile) {
+      ASSERT_TRUE(makeFile(path, "content"));
+    }
+    if (c.kind == Kind::kDirectory) {
+      ASSERT_TRUE(makeDirectory(path));
+    }
+    // Read-only last: Wine keeps it in the mode, and without permission to write the file it
+    // can no longer store the other attributes.
+    const DWORD others = c.attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (others != 0) {
+      ASSERT_NE(SetFileAttributesA(path.c_str(), others), 0);
+    }
+    if (c.attributes != others) {
+      ASSERT_NE(SetFileAttributesA(path.c_str(), c.attributes), 0);
+    }
+
+    std::string expected = c.flags;
+    if (wine && c.wineFlags != nullptr) {
+      std::printf("note: %s: %s; expecting \"%s\" for Windows' \"%s\"\n", c.name, c.wineNote,
+                  c.wineFlags, c.flags);
+      expected = c.wineFlags;
+    }
+    Calls calls(natives_);
+    EXPECT_EQ(calls.flags(path), expected);
+    EXPECT_EQ(calls.canWrite(path), c.canWrite);
+    EXPECT_EQ(calls.setHidden(path), c.setHidden);
+    if (c.setHidden) {
+      EXPECT_EQ(calls.flags(path), "1000") << "after setHidden";
+      EXPECT_EQ(GetFileAttributesA(path.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN})
+          << "after setHidden, hidden alone of the four";
+    } else {
+      EXPECT_EQ(calls.flags(path), "0000") << "after setHidden";
+      if (c.kind != Kind::kEmptyPath) {
+        EXPECT_FALSE(exists(path)) << "nothing is created";
+      }
+    }
+    EXPECT_EQ(calls.canWrite(path), c.canWriteAfter) << "after setHidden";
+    EXPECT_EQ(calls.jni().outstandingElements(), 0) << "every element buffer released";
+    EXPECT_EQ(calls.jni().releasesWithoutAbort(), 0) << "released with JNI_ABORT";
+  }
+}
+
+// Windows' sharing modes: a file that another handle holds open without sharing both reading and
+// writing does not open for both. Access to attributes alone takes no part in sharing: the
+// attributes read and change whoever holds the file, as with GetFileAttributes and
+// SetFileAttributes.
+TEST_F(DaskornDll, CanWriteAndSharing) {
+  const std::string path = dir_ + "\\shared.txt";
+  ASSERT_TRUE(makeFile(path, "shared content"));
+  const struct {
+    const char* name;
+    DWORD share;
+    bool canWrite;
+  } holders[] = {
+      {"held open sharing reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {"held open sharing reading only", FILE_SHARE_READ, false},
+      {"held open sharing writing only", FILE_SHARE_WRITE, false},
+      {"held open sharing nothing", 0, false},
+  };
+  for (const auto& holder : holders) {
+    SCOPED_TRACE(holder.name);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, holder.share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Calls calls(natives_);
+    EXPECT_EQ(calls.canWrite(path), holder.canWrite);
+    ASSERT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+    EXPECT_EQ(calls.flags(path), "0100");
+    EXPECT_TRUE(calls.setHidden(path));
+    EXPECT_EQ(calls.flags(path), "1000");
+    CloseHandle(held);
+  }
+}
+
+// The file is neither written nor truncated, and keeps its time and attributes.
+TEST_F(DaskornDll, CanWriteLeavesTheFileAsItWas) {
+  const std::string path = dir_ + "\\kept.txt";
+  ASSERT_TRUE(makeFile(path, "kept content"));
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME old{};
+  old.dwHighDateTime = 0x01c00000;  // in the 1990s
+  EXPECT_NE(SetFileTime(file, nullptr, nullptr, &old), 0);
+  CloseHandle(file);
+  ASSERT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ASSERT_NE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before), 0);
+
+  Calls calls(natives_);
+  EXPECT_TRUE(calls.canWrite(path)) << "a system file";
+
+  WIN32_FILE_ATTRIBUTE_DATA after{};
+  ASSERT_NE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after), 0);
+  EXPECT_EQ(after.nFileSizeLow, before.nFileSizeLow);
+  EXPECT_EQ(after.nFileSizeHigh, before.nFileSizeHigh);
+  EXPECT_EQ(CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0)
+      << "the modification time";
+  EXPECT_EQ(after.dwFileAttributes & kReported, before.dwFileAttributes & kReported);
+}
+
+TEST_F(DaskornDll, BridgeCases) {
+  const std::string path = dir_ + "\\bridge.txt";
+  ASSERT_TRUE(makeFile(path, "content"));
+  ASSERT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+  {
+    FakeJni jni;
+    EXPECT_EQ(natives_.winFileAttribute(jni.env(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(natives_.setHidden(jni.env(), nullptr, nullptr), JNI_FALSE);
+    EXPECT_EQ(natives_.canWrite(jni.env(), nullptr, nullptr), JNI_FALSE);
+  }
+  // 1,024 bytes: the file's path padded with backslashes.
+  const std::string tooLong = path + std::string(1024 - path.size(), '\\');
+  Calls calls(natives_);
+  EXPECT_EQ(calls.flags(tooLong), "0000");
+  EXPECT_FALSE(calls.setHidden(tooLong));
+  EXPECT_FALSE(calls.canWrite(tooLong));
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_SYSTEM})
+      << "the file is unchanged";
+  EXPECT_EQ(calls.jni().outstandingElements(), 0);
+}
+
+// What a native does with a path that names no file or directory of a file system, and what
+// the path rules say of it before anything is opened.
+void expectRefused(Calls& calls, const std::string& path) {
+  const WindowsPath windowsPath(path.c_str());
+  EXPECT_EQ(windowsPath.get(), nullptr) << "refused by name, before any open";
+  EXPECT_EQ(calls.flags(path), "0000");
+  EXPECT_FALSE(calls.setHidden(path));
+  EXPECT_FALSE(calls.canWrite(path));
+}
+
+// The path in the ANSI code page's bytes, or empty when the code page lacks a character of it.
+std::string ansi(const std::wstring& path) {
+  std::string result(path.size() * 2 + 1, '\0');
+  BOOL lacking = FALSE;
+  const int length =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, result.data(),
+                          static_cast<int>(result.size()), nullptr, &lacking);
+  if (length <= 0 || lacking) return "";
+  result.resize(static_cast<std::size_t>(length - 1));
+  return result;
+}
+
+// A named pipe whose server waits for its one client in a thread of its own, as a server that
+// a user has put at a path would: ConnectNamedPipe, then one message each way.
+class PipeServer {
+ public:
+  explicit PipeServer(const std::wstring& path)
+      : pipe_(CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64,
+                               64, 0, nullptr)),
+        path_(path) {
+    if (pipe_ != INVALID_HANDLE_VALUE) {
+      thread_ = CreateThread(nullptr, 0, &PipeServer::serve, this, 0, nullptr);
+    }
+  }
+  ~PipeServer() {
+    if (thread_ != nullptr) {
+      // A server still waiting gets a client of its own, so that the thread ends.
+      if (waiting()) CloseHandle(connectClient());
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+    if (pipe_ != INVALID_HANDLE_VALUE) CloseHandle(pipe_);
+    if (listening_ != nullptr) CloseHandle(listening_);
+  }
+  PipeServer(const PipeServer&) = delete;
+  PipeServer& operator=(const PipeServer&) = delete;
+
+  // The thread runs and is about to wait in ConnectNamedPipe.
+  bool listening() const {
+    return thread_ != nullptr && WaitForSingleObject(listening_, 10000) == WAIT_OBJECT_0;
+  }
+  bool waiting() const { return WaitForSingleObject(thread_, 0) == WAIT_TIMEOUT; }
+  // After the thread has ended: what its client sent.
+  bool finish() { return WaitForSingleObject(thread_, 10000) == WAIT_OBJECT_0; }
+  const std::string& received() const { return received_; }
+
+  HANDLE connectClient() const {
+    return CreateFileW(path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+  }
+  const std::wstring& path() const { return path_; }
+
+ private:
+  static DWORD WINAPI serve(void* self) {
+    auto* server = static_cast<PipeServer*>(self);
+    SetEvent(server->listening_);
+    // ERROR_PIPE_CONNECTED: the client came before this call.
+    if (ConnectNamedPipe(server->pipe_, nullptr) == 0 && GetLastError() != ERROR_PIPE_CONNECTED) {
+      return 0;
+    }
+    char buffer[16] = {};
+    DWORD count = 0;
+    if (ReadFile(server->pipe_, buffer, sizeof buffer - 1, &count, nullptr) != 0) {
+      server->received_.assign(buffer, count);
+      WriteFile(server->pipe_, "served", 6, &count, nullptr);
+    }
+    FlushFileBuffers(server->pipe_);
+    return 0;
+  }
+
+  HANDLE pipe_;
+  HANDLE thread_ = nullptr;
+  std::wstring path_;
+  HANDLE listening_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::string received_;
+};
+
+// A pipe at every spelling that reaches it, and some that would reach it on Windows only (other
+// servers' pipes, the device tree): no native connects, and the real client is served after.
+TEST_F(DaskornDll, NoNativeConnectsToAPipe) {
+  const std::string name = "daskorn-" + std::to_string(GetCurrentProcessId());
+  PipeServer server(wide("\\\\.\\pipe\\" + name));
+  ASSERT_TRUE(server.listening());
+  const std::string paths[] = {
+      "\\\\.\\pipe\\" + name,
+      "\\\\?\\pipe\\" + name,
+      "//./pipe/" + name,
+      "\\\\.\\PIPE\\" + name,
+      "\\\\.\\C:\\..\\pipe\\" + name,  // ".." climbs over the drive of \\.\ paths
+      "\\\\.\\UNC\\..\\pipe\\" + name,
+      "\\\\localhost\\pipe\\" + name,
+      "\\\\127.0.0.1\\Pipe. \\" + name,
+      "\\\\?\\UNC\\localhost\\pipe\\" + name,
+      "\\\\.\\UNC\\localhost\\pipe\\" + name,
+      "\\\\.\\GLOBALROOT\\Device\\NamedPipe\\" + name,
+      "\\\\?\\GLOBALROOT\\Device\\NamedPipe\\" + name,
+  };
+  Calls calls(natives_);
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path);
+    expectRefused(calls, path);
+  }
+  // The NT form of the pipe's name, which CreateFile itself would connect to, is no device name:
+  // its absolute form, the one opened, is a path on the current drive, which does not exist.
+  const std::string ntForm = "\\??\\pipe\\" + name;
+  EXPECT_EQ(calls.flags(ntForm), "0000");
+  EXPECT_FALSE(calls.setHidden(ntForm));
+  EXPECT_FALSE(calls.canWrite(ntForm));
+  EXPECT_TRUE(server.waiting()) << "the server still waits for its client";
+
+  HANDLE client = server.connectClient();
+  ASSERT_NE(client, INVALID_HANDLE_VALUE) << "the real client connects, error " << GetLastError();
+  DWORD count = 0;
+  EXPECT_NE(WriteFile(client, "client", 6, &count, nullptr), 0);
+  char reply[16] = {};
+  EXPECT_NE(ReadFile(client, reply, sizeof reply - 1, &count, nullptr), 0);
+  EXPECT_EQ(std::string(reply, count), "served");
+  CloseHandle(client);
+  ASSERT_TRUE(server.finish());
+  EXPECT_EQ(server.received(), "client") << "the server's one instance served the real client";
+}
+
+// Devices, the device namespaces, mailslots and other servers' IPC give the failure result by
+// name. Wine opens NUL, COM1, AUX, \\.\PhysicalDrive0, \\.\C: and \\.\GLOBALROOT\Device\Null
+// for reading and writing: before, canWrite answered 1 for them.
+TEST_F(DaskornDll, DevicesAndNamespacesAreRefusedByName) {
+  const std::wstring mailslotPath =
+      L"\\\\.\\mailslot\\daskorn-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE mailslot = CreateMailslotW(mailslotPath.c_str(), 0, 0, nullptr);
+  ASSERT_NE(mailslot, INVALID_HANDLE_VALUE);
+  const std::wstring dir = wide(dir_);
+  const std::wstring paths[] = {
+      // Reserved DOS device names in any directory, case, extension, stream, trailing dots and
+      // spaces, and the digits of COM and LPT with their superscripts.
+      L"NUL", L"nul.txt", L"Nul.tar.gz", L"NUL  ", L"nul. .", L"nul .txt", L"nul:", L"nul:data",
+      L"C:NUL", L"C:\\nul", L".\\aux", L"sub/dir/Aux.c", dir + L"\\COM1", dir + L"\\com9.log",
+      L"COM0", L"LPT0", dir + L"\\lpt9.txt", L"COM\u00B9", dir + L"\\LPT\u00B3.txt", L"CON", L"prn",
+      L"conin$", L"CONOUT$.txt",
+      // Device namespaces without a drive's root or UNC after them.
+      L"\\\\.\\PhysicalDrive0", L"\\\\.\\C:", L"\\\\?\\C:", L"\\\\.\\GLOBALROOT\\Device\\Null",
+      L"\\\\?\\GLOBALROOT\\Device\\Null", L"\\\\.\\", L"\\\\?\\", L"\\\\.", L"\\\\?", L"//./nul",
+      L"\\\\.\\CON", L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\",
+      // Mailslots and other servers' pipes; UNC paths without a share.
+      mailslotPath, L"\\\\*\\mailslot\\daskorn", L"\\\\server\\MailSlot\\x", L"\\\\server\\pipe\\x",
+      L"\\\\?\\UNC\\server\\pipe\\x", L"\\\\server", L"\\\\server\\", L"\\\\?\\UNC\\server"};
+  Calls calls(natives_);
+  for (const auto& path : paths) {
+    const std::string bytes = ansi(path);
+    SCOPED_TRACE(bytes);
+    if (bytes.empty()) {
+      std::printf("note: code page %u lacks a character of a device name\n", GetACP());
+      continue;
+    }
+    expectRefused(calls, bytes);
+  }
+  CloseHandle(mailslot);
+}
+
+// Names that only resemble devices are files like any other, and so is a device's name after
+// \\?\, where Windows takes every name as it stands.
+TEST_F(DaskornDll, NamesLikeDevicesAreFiles) {
+  const std::string names[] = {"nullable.txt", "COM10", "CONSOLE", "LPT", "con-fig", "aux_"};
+  Calls calls(natives_);
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = dir_ + "\\" + name;
+    ASSERT_TRUE(makeFile(path, "content"));
+    ASSERT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+    EXPECT_EQ(calls.flags(path), "0100");
+    EXPECT_TRUE(calls.canWrite(path));
+  }
+  const std::string verbatimNul = "\\\\?\\" + dir_ + "\\nul.txt";
+  ASSERT_TRUE(makeFile(wide(verbatimNul), "content"));
+  EXPECT_EQ(calls.flags(verbatimNul), "0000");
+  EXPECT_TRUE(calls.canWrite(verbatimNul));
+  EXPECT_TRUE(calls.setHidden(verbatimNul));
+  EXPECT_EQ(calls.flags(verbatimNul), "1000");
+}
+
+// Restores the current directory at the end of a test.
+class CurrentDirectory {
+ public:
+  CurrentDirectory() { GetCurrentDirectoryW(MAX_PATH, saved_); }
+  ~CurrentDirectory() { SetCurrentDirectoryW(saved_); }
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+ private:
+  wchar_t saved_[MAX_PATH] = {};
+};
+
+// Files at paths of 250 to 1,000 characters, relative and absolute, with and without \\?\:
+// their real attributes, and they can be hidden and opened. Before, a path of MAX_PATH (260)
+// characters or more read as missing.
+TEST_F(DaskornDll, PathsOfAnyLength) {
+  CurrentDirectory restored;
+  ASSERT_NE(SetCurrentDirectoryA(dir_.c_str()), 0);
+  const struct {
+    std::size_t length;
+    bool relative;
+  } rows[] = {{250, false}, {259, false}, {260, false}, {300, false}, {1000, false},
+              {250, true},  {260, true},  {300, true},  {1000, true}};
+  char letter = 'a';
+  Calls calls(natives_);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.length) + (row.relative ? " relative" : " absolute"));
+    // Directories of up to 200 characters, then a file name that makes the length exact.
+    const std::string base = row.relative ? "" : dir_ + "\\";
+    std::string path = base;
+    while (row.length - path.size() > 210) {
+      path += std::string(200, letter);
+      ASSERT_TRUE(makeDirectory(verbatim(dir_ + "\\" + path.substr(base.size()))));
+      path += "\\";
+    }
+    path += std::string(row.length - path.size() - 4, letter) + ".txt";
+    ++letter;
+    ASSERT_EQ(path.size(), row.length);
+    const std::wstring file = verbatim(dir_ + "\\" + path.substr(base.size()));
+    ASSERT_TRUE(makeFile(file, "long content"));
+
+    std::vector<std::string> spellings = {path};
+    if (!row.relative) spellings.push_back("\\\\?\\" + path);
+    for (const auto& spelling : spellings) {
+      SCOPED_TRACE(spelling.substr(0, 8));
+      ASSERT_NE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+      EXPECT_EQ(calls.flags(spelling), "0100");
+      EXPECT_TRUE(calls.canWrite(spelling));
+      EXPECT_TRUE(calls.setHidden(spelling));
+      EXPECT_EQ(GetFileAttributesW(file.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN});
+      EXPECT_EQ(calls.flags(spelling), "1000");
+    }
+  }
+  // The directory that holds the longest file: a directory, not a file to write.
+  const std::string directory = dir_ + "\\" + std::string(200, 'e');
+  EXPECT_EQ(calls.flags(directory), "0000");
+  EXPECT_FALSE(calls.canWrite(directory));
+  EXPECT_TRUE(calls.setHidden(directory));
+  EXPECT_EQ(calls.flags(directory), "1000");
+}
+
+// Path bytes are text in the ANSI code page: they name the file whose name they convert to, and
+// bytes that do not convert give the failure result. The rows of the code page in use run; the
+// Windows stage runs the suite in code page 1252 and, with DASKORN_TEST_CODE_PAGE set, in 932.
+TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
+  const char* expected = std::getenv("DASKORN_TEST_CODE_PAGE");
+  if (expected != nullptr) {
+    ASSERT_EQ(std::to_string(GetACP()), expected) << "the code page the stage asked for";
+  }
+  const struct {
+    const char* what;
+    UINT codePage;
+    const char* bytes;
+    const wchar_t* name;  // null: the bytes do not convert
+  } rows[] = {
+      {"cafe with an e acute", 1252, "caf\xE9.txt", L"caf\u00E9.txt"},
+      {"a kanji whose second byte is a backslash, then nul", 932, "\x95\x5Cnul", L"\u8868nul"},
+      {"code page 1252's cafe with an e acute", 932, "caf\xE9.txt", nullptr},
+      {"a lead byte at the end", 932, "x\x81", nullptr},
+  };
+  Calls calls(natives_);
+  bool ran = false;
+  for (const auto& row : rows) {
+    if (row.codePage != GetACP()) continue;
+    ran = true;
+    SCOPED_TRACE(row.what);
+    const std::string path = dir_ + "\\" + row.bytes;
+    wchar_t converted[64] = {};
+    const int length =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, row.bytes, -1, converted, 64);
+    if (row.name == nullptr) {
+      ASSERT_EQ(length, 0) << "the bytes do not convert";
+      expectRefused(calls, path);
+      continue;
+    }
+    ASSERT_EQ(std::wstring(converted), row.name);
+    const std::wstring file = verbatim(dir_) + L"\\" + row.name;
+    if (!makeFile(file, "content")) {
+      // Wine keeps names in the encoding of the Linux locale, which need not be installed.
+      std::printf("note: %s: the file system here cannot hold the name; its path converts\n",
+                  row.what);
+      const WindowsPath windowsPath(path.c_str());
+      EXPECT_NE(windowsPath.get(), nullptr) << "converted, not refused";
+      continue;
+    }
+    ASSERT_NE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+    EXPECT_EQ(calls.flags(path), "0100");
+    EXPECT_TRUE(calls.canWrite(path));
+    EXPECT_TRUE(calls.setHidden(path));
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN});
+  }
+  if (!ran) std::printf("note: no rows for code page %u\n", GetACP());
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace tolvane {
+
+// The 64 characters of the scrambled base64 codec; the character at position i stands for the
+// 6-bit value i. Every key blob and cipher text ever written depends on this ordering: it must
+// never change.
+inline constexpr char kAlphabet[] =
+    "dE2taIkXj9vTl_fPWg3woDQZBc0SA41nRUsuHLrzbC8O5yxmVKqGYpJi7eNhFM6-";
+static_assert(sizeof kAlphabet == 64 + 1, "kAlphabet holds 64 characters");
+
+// The pad character that ends a short final group.
+inline constexpr char kPad = '.';
+
+// Marks a character code outside kAlphabet in kAlphabetIndex.
+inline constexpr unsigned char kNotInAlphabet = 0xFF;
+
+namespace base64_detail {
+constexpr bool isAlphabetCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+constexpr bool isValidAlphabet() {
+  for (std::size_t i = 0; i < 64; ++i) {
+    if (!isAlphabetCharacter(kAlphabet[i])) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (kAlphabet[i] == kAlphabet[j]) return false;
+    }
+  }
+  return true;
+}
+}  // namespace base64_detail
+static_assert(base64_detail::isValidAlphabet(),
+              "kAlphabet is A-Z, a-z, 0-9, '_' and '-', each once");
+
+// The inverse of kAlphabet over the character codes 0 to 127, built from it at compile time.
+inline constexpr std::array<unsigned char, 128> kAlphabetIndex = [] {
+  std::array<unsigned char, 128> index{};
+  for (auto& entry : index) entry = kNotInAlphabet;
+  for (std::size_t i = 0; i < 64; ++i) {
+    index[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+  }
+  return index;
+}();
+
+// 1 if the value is a 7-bit character code (0 to 127), else 0.
+int isSevenBit(int value);
+
+// The number of characters (without the terminator) that encode64 writes for `length` bytes.
+constexpr std::size_t encodedLength(std::size_t length) {
+  return (length + 2) / 3 * 4;
+}
+
+}  // namespace tolvane

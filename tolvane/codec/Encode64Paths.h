@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tolvane {
+
+// The ways encode64 can turn bytes into characters: the plain one everywhere, and on x86-64 (GCC
+// or Clang) byte shuffles over 16 bytes (SSSE3, SSE4.1) or 32 bytes (AVX2). All of them write the
+// same characters. encode64 takes the fastest one the processor has on each call; the tests and
+// benchmarks name each one to check and measure it on its own.
+enum class Encode64Path { kScalar, kSsse3, kSse41, kAvx2 };
+
+// Whether this build and this processor can run `path`.
+bool canEncode64With(Encode64Path path);
+
+// Writes the encodedLength(count) characters of the `count` bytes at `in`, then a zero byte, to
+// `out`, which must have room for them, on `path`, which canEncode64With must accept. Reads only
+// the `count` bytes at `in`.
+void encode64With(Encode64Path path, char* out, const unsigned char* in, std::size_t count);
+
+}  // namespace tolvane

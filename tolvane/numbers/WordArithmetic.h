@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tolvane {
+
+// Exact modular arithmetic for a modulus n with 2 <= n < 2^32, where every product of two
+// residues fits 64 bits. Reduction is Barrett's: a 64-bit value x is divided by n through its
+// product with floor((2^64 - 1) / n), whose quotient is at most two short, so that no
+// exponentiation step needs a hardware division.
+class WordModulus {
+ public:
+  static constexpr std::uint64_t kLimit = std::uint64_t{1} << 32;
+
+  // n must lie in 2 to 2^32 - 1.
+  explicit WordModulus(std::uint64_t n) : n_(n), reciprocal_(~std::uint64_t{0} / n) {}
+
+  std::uint64_t value() const { return n_; }
+
+  // x mod n, for any 64-bit x.
+  std::uint64_t reduce(std::uint64_t x) const {
+    const std::uint64_t quotient = highProduct(x, reciprocal_);
+    std::uint64_t rest = x - quotient * n_;
+    if (rest >= n_) rest -= n_;
+    if (rest >= n_) rest -= n_;
+    return rest;
+  }
+
+  // (a * b) mod n for residues a, b < n.
+  std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const { return reduce(a * b); }
+
+ private:
+  // The upper 64 bits of the 128-bit product a * b.
+  static std::uint64_t highProduct(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Wide = unsigned __int128;
+    return static_cast<std::uint64_t>((static_cast<Wide>(a) * b) >> 64);
+#else
+    // 32-bit targets have no 128-bit type: four 32 x 32-bit products and their carries.
+    constexpr std::uint64_t kLow = 0xFFFFFFFFu;
+    const std::uint64_t aLow = a & kLow, aHigh = a >> 32, bLow = b & kLow, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kLow) + (highLow & kLow);
+    return highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+#endif
+  }
+
+  std::uint64_t n_;
+  std::uint64_t reciprocal_;
+};
+
+// values[i] = values[i]^exponent mod n for residues values[i] < n, all with the same exponent:
+// one pass over the exponent's bits serves every value, and the values' squarings and
+// multiplications, independent of each other, overlap in the processor.
+void powerAll(std::uint64_t* values, std::size_t count, std::uint64_t exponent,
+              const WordModulus& modulus);
+
+// Whether powerAll exponentiates on AVX2 vectors (for an odd n below 2^31) in this build and on
+// this processor: x86-64 with AVX2, on Windows only with the assembler's unaligned vector moves.
+bool powerAllHasVectorPath();
+
+}  // namespace tolvane
