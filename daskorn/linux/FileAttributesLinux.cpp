@@ -105,26 +105,32 @@ class DosAttributeValue {
   DosAttributeValue(const DosAttributeValue&) = delete;
   DosAttributeValue& operator=(const DosAttributeValue&) = delete;
 
-  // 0 when the value was read (or the file has none: present() is false then), otherwise the
-  // errno of the failure: ENOTSUP for a file system without user attributes, ENOMEM when the
-  // buffer of a long value cannot be allocated.
-  int read(const char* file) {
+  // What a read found. The value is in data() and size() after kPresent only.
+  enum class Read {
+    kPresent,       // the file has the attribute, and its value was read
+    kAbsent,        // the file has no such attribute (ENODATA)
+    kUnsupported,   // the file system keeps no user attributes (ENOTSUP)
+    kNotPermitted,  // the caller may not read the file's attributes (EACCES)
+    kFailed,        // anything else: no buffer for a long value, no /proc, ...
+  };
+
+  Read read(const char* file) {
     present_ = false;
     ssize_t length = get(file, small_, sizeof small_);
     data_ = small_;
     if (length < 0 && errno == ERANGE) {
       // Longer than the small buffer (a legacy text followed by a large block): read it whole.
       const ssize_t size = get(file, nullptr, 0);
-      if (size < 0) return errno == ENODATA ? 0 : errno;
+      if (size < 0) return failureOf(errno);
       large_ = allocateBuffer<char>(static_cast<std::size_t>(size) + 1);
-      if (large_ == nullptr) return ENOMEM;
+      if (large_ == nullptr) return Read::kFailed;
       length = get(file, large_.get(), static_cast<std::size_t>(size) + 1);
       data_ = large_.get();
     }
-    if (length < 0) return errno == ENODATA ? 0 : errno;
+    if (length < 0) return failureOf(errno);
     present_ = true;
     size_ = static_cast<std::size_t>(length);
-    return 0;
+    return Read::kPresent;
   }
 
   // Puts the value back as it was read, or removes the attribute that the file did not have.
@@ -137,11 +143,23 @@ class DosAttributeValue {
                [this, file] { return ::setxattr(file, kDosAttributeName, data_, size_, 0); }) == 0;
   }
 
-  bool present() const { return present_; }
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
 
  private:
+  static Read failureOf(int error) {
+    switch (error) {
+      case ENODATA:
+        return Read::kAbsent;
+      case ENOTSUP:
+        return Read::kUnsupported;
+      case EACCES:
+        return Read::kNotPermitted;
+      default:
+        return Read::kFailed;
+    }
+  }
+
   static ssize_t get(const char* file, char* value, std::size_t size) {
     return retryOnInterrupt(
         [file, value, size] { return ::getxattr(file, kDosAttributeName, value, size); });
@@ -240,9 +258,18 @@ bool isDotName(const char* path) {
 // none would turn a read-only file writable.
 bool attributesOf(const char* path, const ResolvedFile& file, std::uint32_t& attributes) {
   DosAttributeValue value;
-  const int error = value.read(file.inodePath());
-  if (error != 0 && error != ENOTSUP) return false;
-  attributes = value.present() ? parseDosAttribute(value.data(), value.size()) : 0;
+  switch (value.read(file.inodePath())) {
+    case DosAttributeValue::Read::kPresent:
+      attributes = parseDosAttribute(value.data(), value.size());
+      break;
+    case DosAttributeValue::Read::kAbsent:
+    case DosAttributeValue::Read::kUnsupported:
+      attributes = 0;
+      break;
+    case DosAttributeValue::Read::kNotPermitted:
+    case DosAttributeValue::Read::kFailed:
+      return false;
+  }
   if (isDotName(path)) attributes |= kAttributeHidden;
   if ((file.mode() & kAnyWrite) == 0) attributes |= kAttributeReadOnly;
   return true;
@@ -277,9 +304,10 @@ bool replaceAttributesWithHidden(const char* path) {
   // EACCES: there is no old value to put back then, and the call goes on without one. Any other
   // failure (no buffer for a long value, no /proc) fails the call before anything changes.
   DosAttributeValue old;
-  const int readError = old.read(file.inodePath());
-  if (readError != 0 && readError != EACCES) return false;
-  const bool restorable = readError == 0;
+  const DosAttributeValue::Read oldRead = old.read(file.inodePath());
+  const bool restorable =
+      oldRead == DosAttributeValue::Read::kPresent || oldRead == DosAttributeValue::Read::kAbsent;
+  if (!restorable && oldRead != DosAttributeValue::Read::kNotPermitted) return false;
 
   // A read-only file keeps the write bit it gets after the write; should that change fail, the
   // old value goes back, so it must be known first.
