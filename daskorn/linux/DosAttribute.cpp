@@ -34,11 +34,18 @@ DosAttributeValue::Read failureOf(int error) {
   }
 }
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The value of a hex digit; false for any other byte.
+bool hexDigit(char c, std::uint32_t& value) {
+  if (c >= '0' && c <= '9') {
+    value = static_cast<std::uint32_t>(c - '0');
+  } else if (c >= 'a' && c <= 'f') {
+    value = static_cast<std::uint32_t>(c - 'a' + 10);
+  } else if (c >= 'A' && c <= 'F') {
+    value = static_cast<std::uint32_t>(c - 'A' + 10);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -82,10 +89,10 @@ std::uint32_t parseDosAttribute(const char* value, std::size_t length) {
   std::uint32_t bits = 0;
   std::size_t digits = 0;
   for (std::size_t i = 2; i < length; ++i) {
-    const int digit = hexDigitValue(value[i]);
-    if (digit < 0) break;
+    std::uint32_t digit = 0;
+    if (!hexDigit(value[i], digit)) break;
     if (++digits > kMaxHexDigits) return 0;
-    bits = bits << 4 | static_cast<std::uint32_t>(digit);
+    bits = bits << 4 | digit;
   }
   return bits;
 }
