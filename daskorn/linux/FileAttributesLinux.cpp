@@ -1,7 +1,6 @@
-// The file operations on Linux. The DOS attributes live where the JDK's DosFileAttributeView,
-// Samba and Wine keep them, in the extended attribute user.DOSATTRIB: the text "0x" and hex
-// digits, followed by one zero byte as the JDK writes it. Names that begin with '.' count as
-// hidden, and a mode without any write permission bit counts as read-only, as Wine sees it.
+// The file operations on Linux. The DOS attributes live in the extended attribute
+// user.DOSATTRIB (DosAttribute.h). Names that begin with '.' count as hidden, and a mode without
+// any write permission bit counts as read-only, as Wine sees it.
 //
 // Each operation resolves its path once, into an O_PATH descriptor, and from then on acts on
 // that one file through /proc/self/fd/N, whatever happens to the name meanwhile. An O_PATH
@@ -10,50 +9,22 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "daskorn/FileAttributes.h"
+#include "daskorn/linux/DosAttribute.h"
+#include "daskorn/linux/SystemSupport.h"
 
 namespace daskorn {
 
 namespace {
 
-constexpr char kDosAttributeName[] = "user.DOSATTRIB";
-// Hidden alone, with the zero byte that sizeof counts.
-constexpr char kHiddenValue[] = "0x2";
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kModeBits = 07777;
-// A value of "0x" and more hex digits than this does not fit the 32 attribute bits.
-constexpr std::size_t kMaxHexDigits = 8;
-
-// Releases what std::malloc gave: the buffers of this file come from malloc, never from operator
-// new, so that a failed allocation is a null pointer and nothing else.
-struct FreeDeleter {
-  void operator()(void* block) const { std::free(block); }
-};
-template <typename T>
-using MallocBuffer = std::unique_ptr<T[], FreeDeleter>;
-
-template <typename T>
-MallocBuffer<T> allocateBuffer(std::size_t count) {
-  return MallocBuffer<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
-}
-
-template <typename Call>
-auto retryOnInterrupt(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
 
 // Owns a file descriptor and closes it on every path.
 class Descriptor {
@@ -98,68 +69,6 @@ class ResolvedFile {
   bool valid_ = false;
 };
 
-// A value of user.DOSATTRIB as read from a file, kept so that it can be written back.
-class DosAttributeValue {
- public:
-  DosAttributeValue() = default;
-  DosAttributeValue(const DosAttributeValue&) = delete;
-  DosAttributeValue& operator=(const DosAttributeValue&) = delete;
-
-  // 0 when the value was read (or the file has none: present() is false then), otherwise the
-  // errno of the failure: ENOTSUP for a file system without user attributes, ENOMEM when the
-  // buffer of a long value cannot be allocated.
-  int read(const char* file) {
-    present_ = false;
-    ssize_t length = get(file, small_, sizeof small_);
-    data_ = small_;
-    if (length < 0 && errno == ERANGE) {
-      // Longer than the small buffer (a legacy text followed by a large block): read it whole.
-      const ssize_t size = get(file, nullptr, 0);
-      if (size < 0) return errno == ENODATA ? 0 : errno;
-      large_ = allocateBuffer<char>(static_cast<std::size_t>(size) + 1);
-      if (large_ == nullptr) return ENOMEM;
-      length = get(file, large_.get(), static_cast<std::size_t>(size) + 1);
-      data_ = large_.get();
-    }
-    if (length < 0) return errno == ENODATA ? 0 : errno;
-    present_ = true;
-    size_ = static_cast<std::size_t>(length);
-    return 0;
-  }
-
-  // Puts the value back as it was read, or removes the attribute that the file did not have.
-  bool restore(const char* file) const {
-    if (!present_) {
-      return retryOnInterrupt([file] { return ::removexattr(file, kDosAttributeName); }) == 0 ||
-             errno == ENODATA;
-    }
-    return retryOnInterrupt(
-               [this, file] { return ::setxattr(file, kDosAttributeName, data_, size_, 0); }) == 0;
-  }
-
-  bool present() const { return present_; }
-  const char* data() const { return data_; }
-  std::size_t size() const { return size_; }
-
- private:
-  static ssize_t get(const char* file, char* value, std::size_t size) {
-    return retryOnInterrupt(
-        [file, value, size] { return ::getxattr(file, kDosAttributeName, value, size); });
-  }
-
-  char small_[256] = {};
-  MallocBuffer<char> large_;
-  const char* data_ = small_;
-  std::size_t size_ = 0;
-  bool present_ = false;
-};
-
-bool writeHidden(const char* file) {
-  return retryOnInterrupt([file] {
-           return ::setxattr(file, kDosAttributeName, kHiddenValue, sizeof kHiddenValue, 0);
-         }) == 0;
-}
-
 // Gives the file exactly this mode, and checks that the kernel kept every bit.
 bool changeMode(ResolvedFile& file, mode_t mode) {
   if (retryOnInterrupt([&file, mode] { return ::chmod(file.inodePath(), mode); }) != 0) {
@@ -200,29 +109,6 @@ bool chmodKeepsBits(const ResolvedFile& file) {
   return (file.mode() & S_ISGID) == 0 || inGroup(file.status().st_gid) || hasCapability(CAP_FSETID);
 }
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The bits of a user.DOSATTRIB value: "0x" and its hex digits, up to the first other byte (the
-// JDK's zero byte, or whatever Samba's legacy form puts after the text). A value of another
-// form holds no bits.
-std::uint32_t parseDosAttribute(const char* value, std::size_t length) {
-  if (length < 3 || value[0] != '0' || value[1] != 'x') return 0;
-  std::uint32_t bits = 0;
-  std::size_t digits = 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    const int digit = hexDigitValue(value[i]);
-    if (digit < 0) break;
-    if (++digits > kMaxHexDigits) return 0;
-    bits = bits << 4 | static_cast<std::uint32_t>(digit);
-  }
-  return bits;
-}
-
 // Whether the last component of the path begins with '.' and is not "." or "..".
 bool isDotName(const char* path) {
   std::size_t end = std::strlen(path);
@@ -240,9 +126,18 @@ bool isDotName(const char* path) {
 // none would turn a read-only file writable.
 bool attributesOf(const char* path, const ResolvedFile& file, std::uint32_t& attributes) {
   DosAttributeValue value;
-  const int error = value.read(file.inodePath());
-  if (error != 0 && error != ENOTSUP) return false;
-  attributes = value.present() ? parseDosAttribute(value.data(), value.size()) : 0;
+  switch (value.read(file.inodePath())) {
+    case DosAttributeValue::Read::kPresent:
+      attributes = parseDosAttribute(value.data(), value.size());
+      break;
+    case DosAttributeValue::Read::kAbsent:
+    case DosAttributeValue::Read::kUnsupported:
+      attributes = 0;
+      break;
+    case DosAttributeValue::Read::kNotPermitted:
+    case DosAttributeValue::Read::kFailed:
+      return false;
+  }
   if (isDotName(path)) attributes |= kAttributeHidden;
   if ((file.mode() & kAnyWrite) == 0) attributes |= kAttributeReadOnly;
   return true;
@@ -277,15 +172,16 @@ bool replaceAttributesWithHidden(const char* path) {
   // EACCES: there is no old value to put back then, and the call goes on without one. Any other
   // failure (no buffer for a long value, no /proc) fails the call before anything changes.
   DosAttributeValue old;
-  const int readError = old.read(file.inodePath());
-  if (readError != 0 && readError != EACCES) return false;
-  const bool restorable = readError == 0;
+  const DosAttributeValue::Read oldRead = old.read(file.inodePath());
+  const bool restorable =
+      oldRead == DosAttributeValue::Read::kPresent || oldRead == DosAttributeValue::Read::kAbsent;
+  if (!restorable && oldRead != DosAttributeValue::Read::kNotPermitted) return false;
 
   // A read-only file keeps the write bit it gets after the write; should that change fail, the
   // old value goes back, so it must be known first.
   bool refused = true;  // for want of write permission
   if (!readOnly || restorable) {
-    if (writeHidden(file.inodePath())) {
+    if (writeHiddenAttribute(file.inodePath())) {
       if (!readOnly || changeMode(file, mode | S_IWUSR)) return true;
       old.restore(file.inodePath());
       changeMode(file, mode);
@@ -300,7 +196,7 @@ bool replaceAttributesWithHidden(const char* path) {
     changeMode(file, mode);
     return false;
   }
-  const bool written = writeHidden(file.inodePath());
+  const bool written = writeHiddenAttribute(file.inodePath());
   if (written && readOnly) return true;
   if (changeMode(file, mode)) return written;
   if (written && restorable) old.restore(file.inodePath());
