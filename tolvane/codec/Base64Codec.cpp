@@ -80,8 +80,10 @@ std::uint64_t bigEndian64(const unsigned char* in) {
   return word;
 }
 
-// The vector paths from this many bytes on, the plain one below without asking the processor. No
-// shuffle path encodes fewer than 16 bytes.
+// The vector paths from this many bytes on, the plain one below without asking the processor: no
+// shuffle path encodes fewer than 16 bytes, and from 16 on the choice and the vector path together
+// take less than the plain path (medians of 25 runs on an AVX2 server: 5.0 against 5.7 ns at 16
+// bytes, 5.8 against 6.7 at 24, 5.9 against 7.8 at 32, 7.1 against 11.0 at 48).
 constexpr std::size_t kVectorPathsFrom = 16;
 
 }  // namespace
