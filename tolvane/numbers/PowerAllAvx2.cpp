@@ -19,7 +19,7 @@ namespace {
 // and b is a * b / R mod n: with t = a * b and m = t * n' mod R, where n' = -1/n mod R, t + m * n
 // is a multiple of R, and u = (t + m * n) / R is congruent to a * b / R. Three products per
 // step, as Barrett's reduction has, but 32 x 32-bit ones: each vpmuludq makes four and the
-// processor issues two per cycle, where its single scalar multiplier makes one 64-bit product.
+// processor starts two per cycle, where its single scalar multiplier makes one 64-bit product.
 //
 // No step overflows 64 bits and u stays below 2n:
 // - strict, for n < 2^31 and a, b < n: t < n^2 < 2^62 and m * n < 2^32 * n < 2^63, so
