@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/BenchInput.h"
 #include "tolvane/LoginCipher.h"
@@ -26,7 +27,10 @@ void benchEncode64(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
-BENCHMARK(benchEncode64)->Arg(16)->Arg(100)->Arg(1023);
+// The small sizes of short texts, where the dispatch's choice between the vector paths and the
+// scalar one shows, and the longest text.
+const std::vector<std::int64_t> kEncodeSizes = {16, 24, 32, 48, 64, 96, 100, 128, 1023};
+BENCHMARK(benchEncode64)->ArgNames({"bytes"})->ArgsProduct({kEncodeSizes});
 
 // One path of encode64 by its number in Encode64Path, skipped where the processor lacks it.
 void benchEncode64Path(benchmark::State& state) {
@@ -49,7 +53,23 @@ BENCHMARK(benchEncode64Path)
     ->ArgNames({"path", "bytes"})
     ->ArgsProduct({{static_cast<int>(Encode64Path::kScalar), static_cast<int>(Encode64Path::kSsse3),
                     static_cast<int>(Encode64Path::kSse41), static_cast<int>(Encode64Path::kAvx2)},
-                   {16, 100, 1023}});
+                   kEncodeSizes});
+
+// encode64's choice of a path for the length and the path chosen, without encode64's checks of the
+// output's room: beside each path on its own, what the dispatch costs, and from which length a
+// vector path pays.
+void benchEncode64Dispatched(benchmark::State& state) {
+  const std::string input = benchBytes(static_cast<std::size_t>(state.range(0)));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  char out[encodedLength(kTextBufferSize - 1) + 1] = {};
+  for (auto _ : state) {
+    encode64With(encode64PathFor(input.size()), out, bytes, input.size());
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(benchEncode64Dispatched)->ArgNames({"bytes"})->ArgsProduct({kEncodeSizes});
 
 void benchDecode64(benchmark::State& state) {
   const std::string bytes = benchBytes(static_cast<std::size_t>(state.range(0)));

@@ -1,6 +1,7 @@
 // encode64 of any bytes, zero bytes included, up to a TextBuffer's 1,023: it writes exactly the
 // OpenSSL-based oracle's text into a buffer of just the right size, writes only the empty text
-// into one byte too small, and decode64 gives the bytes back.
+// into one byte too small, every path of encode64 that the processor has writes the same text,
+// and decode64 gives the bytes back.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "tests/support/ScrambledBase64.h"
 #include "tolvane/LoginCipher.h"
 #include "tolvane/codec/Base64Alphabet.h"
+#include "tolvane/codec/Encode64Paths.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
@@ -24,6 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cipher.encode64(encoded.get(), encodedSize, in, length);
   fuzzCheck(std::string_view(encoded.get()) == oracleEncode(bytes),
             "encode64 writes the standard layout over kAlphabet, padded with '.'");
+
+  // Each path on the input at the end of its own allocation, so that a read past it is a fault.
+  const auto input = std::make_unique<unsigned char[]>(bytes.size());
+  std::memcpy(input.get(), in, bytes.size());
+  const auto byPath = std::make_unique<char[]>(encodedSize);
+  for (const Encode64Path path :
+       {Encode64Path::kScalar, Encode64Path::kSsse3, Encode64Path::kSse41, Encode64Path::kAvx2}) {
+    if (!canEncode64With(path)) continue;
+    std::memset(byPath.get(), 'x', encodedSize);
+    encode64With(path, byPath.get(), input.get(), bytes.size());
+    fuzzCheck(std::memcmp(byPath.get(), encoded.get(), encodedSize) == 0,
+              "every path of encode64 writes the same text and terminator");
+  }
 
   const auto tooSmall = std::make_unique<char[]>(encodedSize - 1);
   if (!bytes.empty()) {

@@ -46,6 +46,15 @@ inline constexpr std::array<unsigned char, 128> kAlphabetIndex = [] {
   return index;
 }();
 
+// The alphabet in four rows of sixteen, for byte shuffles that look up sixteen characters at
+// once: row r holds the characters of the values 16 * r to 16 * r + 15.
+alignas(16) inline constexpr std::array<std::array<char, 16>, 4> kAlphabetRows = [] {
+  std::array<std::array<char, 16>, 4> rows{};
+  for (std::size_t i = 0; i < 64; ++i) rows[i / 16][i % 16] = kAlphabet[i];
+  return rows;
+}();
+static_assert(sizeof kAlphabetRows == 64, "the rows are the 64 characters without gaps");
+
 // 1 if the value is a 7-bit character code (0 to 127), else 0.
 int isSevenBit(int value);
 

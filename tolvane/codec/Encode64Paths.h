@@ -6,12 +6,16 @@ namespace tolvane {
 
 // The ways encode64 can turn bytes into characters: the plain one everywhere, and on x86-64 (GCC
 // or Clang) byte shuffles over 16 bytes (SSSE3, SSE4.1) or 32 bytes (AVX2). All of them write the
-// same characters. encode64 takes the fastest one the processor has on each call; the tests and
+// same characters. encode64 takes the path of encode64PathFor on each call; the tests and
 // benchmarks name each one to check and measure it on its own.
 enum class Encode64Path { kScalar, kSsse3, kSse41, kAvx2 };
 
 // Whether this build and this processor can run `path`.
 bool canEncode64With(Encode64Path path);
+
+// The path that encode64 takes for `count` bytes in this build and on this processor: the
+// fastest the processor has, or the scalar one below the length from which a vector path pays.
+Encode64Path encode64PathFor(std::size_t count);
 
 // Writes the encodedLength(count) characters of the `count` bytes at `in`, then a zero byte, to
 // `out`, which must have room for them, on `path`, which canEncode64With must accept. Reads only

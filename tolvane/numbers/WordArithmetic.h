@@ -57,8 +57,18 @@ class WordModulus {
 void powerAll(std::uint64_t* values, std::size_t count, std::uint64_t exponent,
               const WordModulus& modulus);
 
-// Whether powerAll exponentiates on AVX2 vectors (for an odd n below 2^31) in this build and on
-// this processor: x86-64 with AVX2, on Windows only with the assembler's unaligned vector moves.
-bool powerAllHasVectorPath();
+// The ways powerAll can exponentiate: Barrett's reduction on 64-bit words for every modulus, and
+// on x86-64 (GCC or clang; on Windows x64 with the assembler's unaligned vector moves) Montgomery
+// multiplication on AVX2 vectors for an odd n below 2^31. Both give the same results. powerAll
+// takes the AVX2 path wherever it can; the tests and benchmarks name each one to check and
+// measure it on its own.
+enum class PowerAllPath { kBarrett, kAvx2 };
+
+// Whether this build and this processor can run `path` for `modulus`.
+bool canPowerAllWith(PowerAllPath path, const WordModulus& modulus);
+
+// What powerAll does, on `path`, which canPowerAllWith must accept for `modulus`.
+void powerAllWith(PowerAllPath path, std::uint64_t* values, std::size_t count,
+                  std::uint64_t exponent, const WordModulus& modulus);
 
 }  // namespace tolvane

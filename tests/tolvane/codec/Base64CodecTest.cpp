@@ -157,6 +157,28 @@ TEST(Encode64, EveryPathEveryLengthOfEveryFillMatchesThePlainEncoder) {
   }
 }
 
+// encode64 takes a path the processor has: the plain one for fewer than 16 bytes (too few for a
+// shuffle), and from where a vector path starts on, for every longer text, the fastest one the
+// processor has.
+TEST(Encode64, TakesTheFastestPathTheProcessorHasFromWhereItPays) {
+  Encode64Path fastest = Encode64Path::kScalar;
+  for (const Encode64Path path :
+       {Encode64Path::kSsse3, Encode64Path::kSse41, Encode64Path::kAvx2}) {
+    if (canEncode64With(path)) fastest = path;
+  }
+  bool vector = false;
+  for (std::size_t count = 0; count < kTextBufferSize; ++count) {
+    const Encode64Path path = encode64PathFor(count);
+    ASSERT_TRUE(canEncode64With(path)) << count;
+    if (count < 16) {
+      ASSERT_EQ(path, Encode64Path::kScalar) << count;
+    }
+    if (path != Encode64Path::kScalar) vector = true;
+    ASSERT_EQ(path, vector ? fastest : Encode64Path::kScalar) << count;
+  }
+  EXPECT_EQ(encode64PathFor(kTextBufferSize - 1), fastest);
+}
+
 TEST(Codec, PadShapeFollowsTheLength) {
   const struct {
     std::size_t length;
