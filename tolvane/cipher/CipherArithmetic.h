@@ -24,9 +24,9 @@ enum class CipherArithmetic {
 // the number library must be told apart.
 enum class CipherOutcome {
   kDone,
-  kRefused,  // the input was refused (too long a result, a key blob that is not taken): that is
+  kRefused,  // the input was refused (a result too long, a key blob not taken): the refusal is
              // the answer
-  kFailed,   // the number library failed: there is no answer, and what was written is none
+  kFailed,   // the number library failed: nothing that was written is an answer
 };
 
 // LoginCipher's form of an outcome: 1, 0 or -1.
