@@ -178,21 +178,21 @@ struct TokenResidues {
         tooLong = true;
         return;
       }
+      // A residue below 2^32 followed by nine more digits stays below 2^62: one reduction per
+      // nine digits gives the same residue as one per digit. A token with any other character is
+      // never taken on words, so its value only has to be computed without harm.
       std::uint64_t value = 0;
-      std::size_t unreduced = 0;
-      for (const char c : token) {
-        if (c < '0' || c > '9') {
-          digitsOnly = false;
-          continue;
+      bool otherCharacter = false;
+      for (std::size_t i = 0; i < token.size();) {
+        const std::size_t end = token.size() - i > 9 ? i + 9 : token.size();
+        for (; i < end; ++i) {
+          const unsigned digit = static_cast<unsigned char>(token[i]) - unsigned{'0'};
+          otherCharacter |= digit > 9;
+          value = value * 10 + digit;
         }
-        // A residue below 2^32 followed by nine more digits stays below 2^62: one reduction per
-        // nine digits gives the same residue as one per digit.
-        value = value * 10 + std::uint64_t(c - '0');
-        if (++unreduced == 9) {
-          if (modulus != nullptr) value = modulus->reduce(value);
-          unreduced = 0;
-        }
+        if (modulus != nullptr && i < token.size()) value = modulus->reduce(value);
       }
+      if (otherCharacter) digitsOnly = false;
       if (modulus != nullptr) values.push(modulus->reduce(value));
     }
   }

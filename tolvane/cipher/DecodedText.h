@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "bridge/TextBuffer.h"
+#include "tolvane/codec/Base64Codec.h"
 
 namespace tolvane {
 
@@ -21,6 +22,13 @@ enum class DecodedText {
 // that `decoded` holds a terminated text in every outcome. Only those bytes are written (the
 // buffer is not zero-filled); their number, the terminator not counted, goes to `written`. The
 // decoded bytes may hold zeros, which end the text early.
-DecodedText decodeText(const char* encoded, TextBuffer& decoded, std::size_t& written);
+inline DecodedText decodeText(const char* encoded, TextBuffer& decoded, std::size_t& written) {
+  written = 0;
+  const int result =
+      decode64(reinterpret_cast<unsigned char*>(decoded), sizeof decoded - 1, encoded, written);
+  decoded[written] = '\0';
+  if (result == 0) return DecodedText::kRefused;
+  return result < 0 ? DecodedText::kCutShort : DecodedText::kComplete;
+}
 
 }  // namespace tolvane
