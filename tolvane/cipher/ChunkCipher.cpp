@@ -9,9 +9,12 @@
 // for all exponentiations of the call. Both give the same texts, byte for byte.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "tolvane/cipher/CipherArithmetic.h"
+#include "tolvane/cipher/DecodedText.h"
+#include "tolvane/cipher/TokenSplitter.h"
 #include "tolvane/codec/Base64Alphabet.h"
 #include "tolvane/codec/Base64Codec.h"
 #include "tolvane/keys/KeyBlobs.h"
@@ -120,42 +123,27 @@ bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_
   return true;
 }
 
-// The same on the number library. 0 when it overflows, -1 when a number could not be made.
-int encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& chunks, const char* eText,
-                        const char* nText, CipherArithmetic arithmetic, PlainForm& plainForm) {
+// The same on the number library: refused when the plain form overflows, failed when a number
+// could not be made.
+CipherOutcome encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& chunks,
+                                  const char* eText, const char* nText, CipherArithmetic arithmetic,
+                                  PlainForm& plainForm) {
   BigNumberKey key;
-  if (!key.load(eText, nText, arithmetic)) return -1;
+  if (!key.load(eText, nText, arithmetic)) return CipherOutcome::kFailed;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
-    if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks[i])) != 1) return -1;
-    if (!key.power()) return -1;
-    if (i != 0 && !plainForm.append("-", 1)) return 0;
+    if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks[i])) != 1) {
+      return CipherOutcome::kFailed;
+    }
+    if (!key.power()) return CipherOutcome::kFailed;
+    if (i != 0 && !plainForm.append("-", 1)) return CipherOutcome::kRefused;
     const std::size_t room = plainForm.capacity - plainForm.length;
-    const std::size_t length =
+    const std::optional<std::size_t> length =
         writeDecimalOf(key.result.get(), plainForm.text + plainForm.length, room);
-    if (length == 0) return 0;
-    plainForm.length += length;
+    if (!length) return CipherOutcome::kRefused;
+    plainForm.length += *length;
   }
-  return 1;
+  return CipherOutcome::kDone;
 }
-
-// The tokens of a decoded cipher text, cut at '-': a view that moves past one token at a time.
-// A '-' at the start or two in a row give an empty token; one at the end gives no further token.
-class TokenReader {
- public:
-  explicit TokenReader(std::string_view text) : rest_(text) {}
-  bool done() const { return rest_.empty(); }
-  std::string_view next() {
-    // Plain views, not substr, whose range check raises an exception.
-    const std::size_t end = rest_.find('-');
-    const std::size_t size = end == std::string_view::npos ? rest_.size() : end;
-    const std::string_view token(rest_.data(), size);
-    rest_.remove_prefix(end == std::string_view::npos ? size : size + 1);
-    return token;
-  }
-
- private:
-  std::string_view rest_;
-};
 
 int giveEmptyText(TextBuffer& out) {
   out[0] = '\0';
@@ -174,9 +162,9 @@ bool appendRestored(const char* value, std::size_t length,
   return true;
 }
 
-// The residues modulo n of a decoded cipher text's tokens (cut at '-' as TokenReader cuts them),
-// read in one pass that also finds whether the text is digits and dashes only and whether a token
-// is longer than kMaxTokenLength; the residues are complete only for a text of digits and dashes.
+// The residues modulo n of a decoded cipher text's tokens, read in one pass that also finds
+// whether the tokens are digits only and whether one is longer than kMaxTokenLength; the residues
+// are complete only for tokens of digits.
 struct TokenResidues {
   SecretArray<std::uint64_t, kMaxTokens> values;
   bool digitsOnly = true;
@@ -184,34 +172,28 @@ struct TokenResidues {
 
   // `modulus` null: only the checks, no residues.
   void read(std::string_view text, const WordModulus* modulus) {
-    std::uint64_t value = 0;
-    std::size_t length = 0, unreduced = 0;
-    for (const char c : text) {
-      if (c == '-') {
-        if (modulus != nullptr) values.push(modulus->reduce(value));
-        value = 0;
-        length = unreduced = 0;
-        continue;
-      }
-      if (++length > kMaxTokenLength) {
+    for (TokenSplitter tokens(text); !tokens.done();) {
+      const std::string_view token = tokens.next();
+      if (token.size() > kMaxTokenLength) {
         tooLong = true;
         return;
       }
-      if (c < '0' || c > '9') {
-        digitsOnly = false;
-        continue;
-      }
       // A residue below 2^32 followed by nine more digits stays below 2^62: one reduction per
-      // nine digits gives the same residue as one per digit.
-      value = value * 10 + std::uint64_t(c - '0');
-      if (++unreduced == 9) {
-        if (modulus != nullptr) value = modulus->reduce(value);
-        unreduced = 0;
+      // nine digits gives the same residue as one per digit. A token with any other character is
+      // never taken on words, so its value only has to be computed without harm.
+      std::uint64_t value = 0;
+      bool otherCharacter = false;
+      for (std::size_t i = 0; i < token.size();) {
+        const std::size_t end = token.size() - i > 9 ? i + 9 : token.size();
+        for (; i < end; ++i) {
+          const unsigned digit = static_cast<unsigned char>(token[i]) - unsigned{'0'};
+          otherCharacter |= digit > 9;
+          value = value * 10 + digit;
+        }
+        if (modulus != nullptr && i < token.size()) value = modulus->reduce(value);
       }
-    }
-    // A '-' at the end gives no further token.
-    if (modulus != nullptr && !text.empty() && text.back() != '-') {
-      values.push(modulus->reduce(value));
+      if (otherCharacter) digitsOnly = false;
+      if (modulus != nullptr) values.push(modulus->reduce(value));
     }
   }
 };
@@ -232,47 +214,36 @@ bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& m
   return true;
 }
 
-// The same on the number library. 0 when the digits pass their limit (or a token passes its
-// own), -1 when a number could not be made.
-int decryptOnBigNumbers(TokenReader tokens, const char* dText, const char* nText,
-                        CipherArithmetic arithmetic, SecretBuffer<kMaxRestoredDigits + 1>& digits,
-                        std::size_t& digitCount) {
+// The same on the number library: refused when the digits pass their limit (or a token passes
+// its own), failed when a number could not be made.
+CipherOutcome decryptOnBigNumbers(std::string_view text, const char* dText, const char* nText,
+                                  CipherArithmetic arithmetic,
+                                  SecretBuffer<kMaxRestoredDigits + 1>& digits,
+                                  std::size_t& digitCount) {
   BigNumberKey key;
-  if (!key.load(dText, nText, arithmetic)) return -1;
-  while (!tokens.done()) {
+  if (!key.load(dText, nText, arithmetic)) return CipherOutcome::kFailed;
+  for (TokenSplitter tokens(text); !tokens.done();) {
     const std::string_view token = tokens.next();
     // The caller refuses longer tokens before; the bound of this buffer is checked here too.
-    if (token.size() > kMaxTokenLength) return 0;
+    if (token.size() > kMaxTokenLength) return CipherOutcome::kRefused;
     char tokenText[kMaxTokenLength + 1];
     std::memcpy(tokenText, token.data(), token.size());
     tokenText[token.size()] = '\0';
     BN_zero(key.value.get());
     // An empty token leaves the value at zero.
-    if (!loadDecimal(key.value.get(), tokenText) || !key.power()) return -1;
+    if (!loadDecimal(key.value.get(), tokenText) || !key.power()) return CipherOutcome::kFailed;
     // A value below n, whose text has at most 1,021 digits: it has at most 425 bytes.
     SecretBuffer<kMaxTextDigits + 2> restored;
-    const std::size_t length =
+    const std::optional<std::size_t> length =
         writeDecimalOf(key.result.get(), restored.bytes, sizeof restored.bytes - 1);
-    if (length == 0) return 0;
-    restored.bytes[length] = '\0';
+    if (!length) return CipherOutcome::kRefused;
+    restored.bytes[*length] = '\0';
     // A negative value's text loses its sign, any other its first digit.
-    if (!appendRestored(restored.bytes, length, digits, digitCount)) return 0;
+    if (!appendRestored(restored.bytes, *length, digits, digitCount)) {
+      return CipherOutcome::kRefused;
+    }
   }
-  return 1;
-}
-
-// Decodes `encoded` into `decoded` and terminates what was written, -1 (a rejected group)
-// included: the bytes of the groups before it stay. False when decode64 gives 0 (a text that
-// begins with a carriage return), which the operations refuse. The buffer is not zero-filled;
-// only the decoded bytes and their terminator are written.
-bool decodeToText(const char* encoded, TextBuffer& decoded) {
-  std::size_t written = 0;
-  if (decode64(reinterpret_cast<unsigned char*>(decoded), sizeof decoded - 1, encoded, written) ==
-      0) {
-    return false;
-  }
-  decoded[written] = '\0';
-  return true;
+  return CipherOutcome::kDone;
 }
 
 }  // namespace
@@ -280,7 +251,9 @@ bool decodeToText(const char* encoded, TextBuffer& decoded) {
 int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, const char* publicBlob,
                                const char* plainText, TextBuffer& out) {
   char decoded[kTextBufferSize];
-  if (!decodeToText(publicBlob, decoded)) return 0;
+  std::size_t written = 0;
+  // What decoded before a rejected group is the blob.
+  if (decodeText(publicBlob, decoded, written) == DecodedText::kRefused) return 0;
   PublicKeyFields key;
   if (!splitPublicKey(decoded, key)) return 0;
   return encryptWithKeyTexts(arithmetic, key.e, key.n, plainText, out);
@@ -292,10 +265,11 @@ int encryptWithKeyTexts(CipherArithmetic arithmetic, const char* eText, const ch
   if (plainLength == kTextBufferSize) return 0;
 
   SecretBuffer<kMaxTextDigits + 1> digits;
-  const std::size_t digitCount = bytesToDecimal(reinterpret_cast<const unsigned char*>(plainText),
-                                                plainLength, digits.bytes, kMaxTextDigits);
+  const std::optional<std::size_t> converted = bytesToDecimal(
+      reinterpret_cast<const unsigned char*>(plainText), plainLength, digits.bytes, kMaxTextDigits);
+  if (!converted) return 0;
+  const std::size_t digitCount = *converted;
   digits.bytes[digitCount] = '\0';
-  if (digitCount == 0) return 0;
   SecretArray<std::uint64_t, kMaxChunks> chunks;
   for (std::size_t i = 0; i * kChunkDigits < digitCount; ++i) {
     chunks.push(chunkValue(digits.bytes, digitCount, i));
@@ -307,8 +281,9 @@ int encryptWithKeyTexts(CipherArithmetic arithmetic, const char* eText, const ch
   if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(eText, nText, e, n)) {
     if (!encryptOnWords(chunks, e, n, plainForm)) return 0;
   } else {
-    const int encrypted = encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm);
-    if (encrypted <= 0) return encrypted;
+    const CipherOutcome encrypted =
+        encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm);
+    if (encrypted != CipherOutcome::kDone) return statusOf(encrypted);
   }
   encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),
            static_cast<int>(plainForm.length));
@@ -318,8 +293,10 @@ int encryptWithKeyTexts(CipherArithmetic arithmetic, const char* eText, const ch
 int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, const char* dText, const char* nText,
                                const char* cipherText, TextBuffer& out) {
   char decoded[kTextBufferSize];
-  if (!decodeToText(cipherText, decoded)) return 0;
-  const std::string_view text(decoded, strnlen(decoded, sizeof decoded));
+  std::size_t written = 0;
+  // What decoded before a rejected group is the cipher text.
+  if (decodeText(cipherText, decoded, written) == DecodedText::kRefused) return 0;
+  const std::string_view text(decoded, strnlen(decoded, written));
   std::uint64_t d = 0, n = 0;
   const bool wordKey =
       arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(dText, nText, d, n);
@@ -334,18 +311,19 @@ int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, const char* dText, c
   if (wordKey && tokens.digitsOnly) {
     if (!decryptOnWords(tokens, d, modulus, digits, digitCount)) return giveEmptyText(out);
   } else {
-    const int restored =
-        decryptOnBigNumbers(TokenReader(text), dText, nText, arithmetic, digits, digitCount);
-    if (restored < 0) return -1;
-    if (restored == 0) return giveEmptyText(out);
+    const CipherOutcome restored =
+        decryptOnBigNumbers(text, dText, nText, arithmetic, digits, digitCount);
+    if (restored == CipherOutcome::kFailed) return -1;
+    if (restored == CipherOutcome::kRefused) return giveEmptyText(out);
   }
 
   SecretBuffer<kTextBufferSize> bytes;
-  const int byteCount =
+  const std::optional<std::size_t> converted =
       decimalToBytes(digits.bytes, digitCount, reinterpret_cast<unsigned char*>(bytes.bytes),
                      sizeof bytes.bytes - 1);
-  if (byteCount < 0) return giveEmptyText(out);
-  bytes.holdsBytes(static_cast<std::size_t>(byteCount) + 1);
+  if (!converted) return giveEmptyText(out);
+  const std::size_t byteCount = *converted;
+  bytes.holdsBytes(byteCount + 1);
   bytes.bytes[byteCount] = '\0';
   const std::size_t length = strnlen(bytes.bytes, sizeof bytes.bytes);
   std::memcpy(out, bytes.bytes, length + 1);

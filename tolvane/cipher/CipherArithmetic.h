@@ -20,6 +20,23 @@ enum class CipherArithmetic {
   kBigNumberEachExponentiation,
 };
 
+// How a step of the cipher or of a credential operation ended, where a refusal and a failure of
+// the number library must be told apart.
+enum class CipherOutcome {
+  kDone,
+  kRefused,  // the input was refused (a result too long, a key blob not taken): the refusal is
+             // the answer
+  kFailed,   // the number library failed: nothing that was written is an answer
+};
+
+// LoginCipher's form of an outcome: 1, 0 or -1.
+constexpr int statusOf(CipherOutcome outcome) {
+  return outcome == CipherOutcome::kDone ? 1 : outcome == CipherOutcome::kRefused ? 0 : -1;
+}
+
+// The cipher operations behind LoginCipher::encryptWithPublicBlob and
+// LoginCipher::decryptWithPrivateKey, which say what each one writes and returns, on the given
+// arithmetic.
 int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, const char* publicBlob,
                                const char* plainText, TextBuffer& out);
 

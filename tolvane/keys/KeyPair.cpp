@@ -1,6 +1,7 @@
 #include "tolvane/keys/KeyPair.h"
 
 #include <cstring>
+#include <optional>
 
 #include "tolvane/keys/KeyBlobs.h"
 #include "tolvane/keys/PrimeTable.h"
@@ -31,19 +32,18 @@ bool drawKeyPrimeIndex(Draw& draw, unsigned excluded, unsigned& index) {
   return false;
 }
 
-// The smallest candidate from 121 on that is coprime with phi, or 0 when none of them is.
-std::int32_t publicExponentFor(std::int32_t phi) {
+// The smallest candidate from 121 on that is coprime with phi; nothing when none of them is.
+std::optional<std::int32_t> publicExponentFor(std::int32_t phi) {
   for (std::int32_t candidate = kFirstExponentCandidate;
        candidate < kFirstExponentCandidate + kExponentCandidates; ++candidate) {
     if (gcdInt(phi, candidate) == 1) return candidate;
   }
-  return 0;
+  return std::nullopt;
 }
 
-// The inverse of e modulo phi (0 < d < phi) by the extended Euclidean algorithm, for e coprime
-// with phi; 0 when they are not coprime. Every value stays within phi, so 64-bit integers are
-// exact.
-std::int64_t inverseModulo(std::int64_t e, std::int64_t phi) {
+// The inverse of e modulo phi (0 < d < phi) by the extended Euclidean algorithm; nothing when
+// they are not coprime. Every value stays within phi, so 64-bit integers are exact.
+std::optional<std::int64_t> inverseModulo(std::int64_t e, std::int64_t phi) {
   std::int64_t r0 = phi, r1 = e % phi;
   std::int64_t t0 = 0, t1 = 1;
   while (r1 != 0) {
@@ -55,17 +55,18 @@ std::int64_t inverseModulo(std::int64_t e, std::int64_t phi) {
     t0 = t1;
     t1 = t2;
   }
-  if (r0 != 1) return 0;
+  if (r0 != 1) return std::nullopt;
   return t0 < 0 ? t0 + phi : t0;
 }
 
+// False when no pair was made.
 template <typename Draw>
-int makeKeyPairWith(Draw& draw, TextBuffer& d, TextBuffer& n, TextBuffer* publicBlob, TextBuffer& e,
-                    TextBuffer& privateBlob) {
+bool makeKeyPairWith(Draw& draw, TextBuffer& d, TextBuffer& n, TextBuffer* publicBlob,
+                     TextBuffer& e, TextBuffer& privateBlob) {
   unsigned first = 0;
   unsigned second = 0;
-  if (!drawKeyPrimeIndex(draw, kNoPrimeIndex, first)) return 0;
-  if (!drawKeyPrimeIndex(draw, first, second)) return 0;
+  if (!drawKeyPrimeIndex(draw, kNoPrimeIndex, first)) return false;
+  if (!drawKeyPrimeIndex(draw, first, second)) return false;
 
   // Both primes lie below 10,000, so both products stay far below 2^31.
   const std::int32_t p = kPrimeTable[first];
@@ -75,21 +76,20 @@ int makeKeyPairWith(Draw& draw, TextBuffer& d, TextBuffer& n, TextBuffer* public
   n[nLength] = '\0';
   const std::int32_t phi = (p - 1) * (q - 1);
 
-  const std::int32_t exponent = publicExponentFor(phi);
-  if (exponent == 0) return 0;
-  const std::size_t eLength = writeDecimal(static_cast<std::uint64_t>(exponent), e);
+  const std::optional<std::int32_t> exponent = publicExponentFor(phi);
+  if (!exponent) return false;
+  const std::size_t eLength = writeDecimal(static_cast<std::uint64_t>(*exponent), e);
   e[eLength] = '\0';
 
-  const std::int64_t inverse = inverseModulo(exponent, phi);
-  if (inverse == 0) return 0;
-  const std::size_t dLength = writeDecimal(static_cast<std::uint64_t>(inverse), d);
+  const std::optional<std::int64_t> inverse = inverseModulo(*exponent, phi);
+  if (!inverse) return false;
+  const std::size_t dLength = writeDecimal(static_cast<std::uint64_t>(*inverse), d);
   d[dLength] = '\0';
 
   if (publicBlob != nullptr && !writePublicKeyBlob(e, eLength, n, nLength, *publicBlob)) {
-    return 0;
+    return false;
   }
-  if (!writePrivateKeyBlob(d, dLength, n, nLength, privateBlob)) return 0;
-  return 1;
+  return writePrivateKeyBlob(d, dLength, n, nLength, privateBlob);
 }
 
 // A PrimeIndexDraw as a callable.
@@ -115,18 +115,18 @@ int makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlob, TextBuffer
                 TextBuffer& privateBlob, PrimeIndexDraw draw) {
   if (draw != nullptr) {
     FunctionDraw scripted{draw};
-    return makeKeyPairWith(scripted, d, n, &publicBlob, e, privateBlob);
+    return makeKeyPairWith(scripted, d, n, &publicBlob, e, privateBlob) ? 1 : 0;
   }
   PrimeIndexSource source(kExpectedDraws);
   auto fromSource = [&source] { return source.draw(); };
-  return makeKeyPairWith(fromSource, d, n, &publicBlob, e, privateBlob);
+  return makeKeyPairWith(fromSource, d, n, &publicBlob, e, privateBlob) ? 1 : 0;
 }
 
 int makeKeyPairWithoutPublicBlob(TextBuffer& d, TextBuffer& n, TextBuffer& e,
                                  TextBuffer& privateBlob) {
   PrimeIndexSource source(kExpectedDraws);
   auto fromSource = [&source] { return source.draw(); };
-  return makeKeyPairWith(fromSource, d, n, nullptr, e, privateBlob);
+  return makeKeyPairWith(fromSource, d, n, nullptr, e, privateBlob) ? 1 : 0;
 }
 
 }  // namespace tolvane

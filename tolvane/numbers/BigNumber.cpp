@@ -71,19 +71,24 @@ bool modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent, co
   return BN_mod_exp_mont(result, base, exponent, modulus, context, montgomery) == 1;
 }
 
-std::size_t writeDecimalOf(const BIGNUM* number, char* out, std::size_t capacity) {
+std::optional<std::size_t> writeDecimalOf(const BIGNUM* number, char* out, std::size_t capacity) {
   SecretBuffer<kTextBufferSize> bytes;
   const int count = BN_num_bytes(number);
-  if (count < 0 || count >= static_cast<int>(kTextBufferSize) || capacity == 0) return 0;
+  if (count < 0 || count >= static_cast<int>(kTextBufferSize) || capacity == 0) {
+    return std::nullopt;
+  }
   const auto size = static_cast<std::size_t>(count);
   bytes.holdsBytes(size);
-  if (BN_bn2bin(number, reinterpret_cast<unsigned char*>(bytes.bytes)) != count) return 0;
+  if (BN_bn2bin(number, reinterpret_cast<unsigned char*>(bytes.bytes)) != count) {
+    return std::nullopt;
+  }
   const bool negative = BN_is_negative(number) != 0;
   std::size_t start = 0;
   if (negative) out[start++] = '-';
-  const std::size_t digits = bytesToDecimal(reinterpret_cast<const unsigned char*>(bytes.bytes),
-                                            size, out + start, capacity - start);
-  return digits == 0 ? 0 : start + digits;
+  const std::optional<std::size_t> digits = bytesToDecimal(
+      reinterpret_cast<const unsigned char*>(bytes.bytes), size, out + start, capacity - start);
+  if (!digits) return std::nullopt;
+  return start + *digits;
 }
 
 }  // namespace tolvane

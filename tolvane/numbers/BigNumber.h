@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace tolvane {
 
@@ -58,8 +59,8 @@ bool modularPower(BIGNUM* result, const BIGNUM* base, const BIGNUM* exponent, co
 
 // Writes the decimal text of `number` as BN_bn2dec writes it ('-' before a negative number's
 // digits, "0" for zero) into `out`, without a terminator, by the project's own conversion into
-// storage that is wiped. Returns the number of characters, or 0 when they would not fit
+// storage that is wiped. Returns the number of characters, or nothing when they would not fit
 // `capacity` or the number has more than 1,023 bytes.
-std::size_t writeDecimalOf(const BIGNUM* number, char* out, std::size_t capacity);
+std::optional<std::size_t> writeDecimalOf(const BIGNUM* number, char* out, std::size_t capacity);
 
 }  // namespace tolvane

@@ -135,9 +135,9 @@ bool readPlainDecimal(const char* text, std::uint64_t& value) {
   return true;
 }
 
-std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* out,
-                           std::size_t capacity) {
-  if (count > kMaxBytes || capacity == 0) return 0;
+std::optional<std::size_t> bytesToDecimal(const unsigned char* bytes, std::size_t count, char* out,
+                                          std::size_t capacity) {
+  if (count > kMaxBytes || capacity == 0) return std::nullopt;
   // Base 10^9, least significant limb first, fed four bytes at a time: a limb times 2^32 plus the
   // carry stays below 2^64.
   Limbs<kMaxDecimalLimbs> limbs;
@@ -159,7 +159,7 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
   const std::size_t digits = topDigits + 9 * (limbs.size() - 1);
   if (digits > capacity) {
     wipeBytes(top, sizeof top);
-    return 0;
+    return std::nullopt;
   }
   std::memcpy(out, top, topDigits);
   wipeBytes(top, sizeof top);
@@ -171,9 +171,9 @@ std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* 
   return digits;
 }
 
-int decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
-                   std::size_t capacity) {
-  if (count > kMaxDigitCount) return -1;
+std::optional<std::size_t> decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
+                                          std::size_t capacity) {
+  if (count > kMaxDigitCount) return std::nullopt;
   // Base 2^32, least significant limb first, fed up to nine digits at a time.
   Limbs<kMaxBinaryLimbs> limbs;
   std::size_t position = 0;
@@ -192,12 +192,12 @@ int decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
   if (limbs.size() != 0) {
     for (std::uint32_t top = limbs[limbs.size() - 1]; (top >> 24) == 0; top <<= 8) --byteCount;
   }
-  if (byteCount > capacity) return -1;
+  if (byteCount > capacity) return std::nullopt;
   for (std::size_t i = 0; i < byteCount; ++i) {
     const std::size_t fromEnd = byteCount - 1 - i;
     out[i] = static_cast<unsigned char>(limbs[fromEnd / 4] >> (8 * (fromEnd % 4)));
   }
-  return static_cast<int>(byteCount);
+  return byteCount;
 }
 
 }  // namespace tolvane

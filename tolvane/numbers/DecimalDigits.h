@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tolvane {
 
@@ -29,15 +30,16 @@ std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out);
 bool readPlainDecimal(const char* text, std::uint64_t& value);
 
 // The decimal digits of `count` big-endian bytes read as one unsigned number ("0" for none or for
-// zero), written to `out` without a terminator. Returns the number of digits, or 0 when they
-// would not fit `capacity` characters. Any count up to 1,023 bytes is supported (2,464 digits).
-std::size_t bytesToDecimal(const unsigned char* bytes, std::size_t count, char* out,
-                           std::size_t capacity);
+// zero), written to `out` without a terminator. Returns the number of digits, or nothing when
+// they would not fit `capacity` characters or `count` passes 1,023 bytes (2,464 digits).
+std::optional<std::size_t> bytesToDecimal(const unsigned char* bytes, std::size_t count, char* out,
+                                          std::size_t capacity);
 
 // The bytes of the number whose decimal digits are the `count` characters of `digits` (all of
 // them '0' to '9'), big-endian and without leading zero bytes, written to `out`. Returns the
-// number of bytes (0 for the number zero), or -1 when they would not fit `capacity` bytes or the
-// text has more than 1,023 digits.
-int decimalToBytes(const char* digits, std::size_t count, unsigned char* out, std::size_t capacity);
+// number of bytes (0 for the number zero), or nothing when they would not fit `capacity` bytes or
+// the text has more than 1,023 digits.
+std::optional<std::size_t> decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
+                                          std::size_t capacity);
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,42 +112,46 @@ TEST(BytesToDecimal, MatchesTheNumberLibraryAtEveryLength) {
         bytes[i] = static_cast<char>(random());
       }
       char out[2500];
-      const std::size_t digits = bytesToDecimal(
+      const std::optional<std::size_t> digits = bytesToDecimal(
           reinterpret_cast<const unsigned char*>(bytes.data()), length, out, sizeof out);
-      ASSERT_GT(digits, 0u) << length;
+      ASSERT_TRUE(digits.has_value()) << length;
+      ASSERT_GT(*digits, 0u) << length;
       const std::string expected = decimalOracle(bytes);
-      EXPECT_EQ(std::string(out, digits), expected) << length;
+      EXPECT_EQ(std::string(out, *digits), expected) << length;
 
       unsigned char back[1024];
-      const int count = decimalToBytes(out, digits, back, sizeof back);
-      if (digits <= 1023) {
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(back), static_cast<std::size_t>(count)),
-                  bytesOracle(expected))
+      const std::optional<std::size_t> count = decimalToBytes(out, *digits, back, sizeof back);
+      if (*digits <= 1023) {
+        ASSERT_TRUE(count.has_value()) << length;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(back), *count), bytesOracle(expected))
             << length;
       } else {
-        EXPECT_EQ(count, -1) << "more than 1,023 digits are refused";
+        EXPECT_EQ(count, std::nullopt) << "more than 1,023 digits are refused";
       }
     }
   }
 }
 
-TEST(BytesToDecimal, DigitsThatWouldNotFitGiveZero) {
+TEST(BytesToDecimal, DigitsThatWouldNotFitGiveNothing) {
   const unsigned char bytes[] = {0xFF, 0xFF};  // 65535
   char out[5];
-  EXPECT_EQ(bytesToDecimal(bytes, 2, out, 4), 0u);
-  EXPECT_EQ(bytesToDecimal(bytes, 2, out, 5), 5u);
+  EXPECT_EQ(bytesToDecimal(bytes, 2, out, 4), std::nullopt);
+  EXPECT_EQ(bytesToDecimal(bytes, 2, out, 0), std::nullopt);
+  EXPECT_EQ(bytesToDecimal(bytes, 2, out, 5), std::optional<std::size_t>(5));
   EXPECT_EQ(std::string(out, 5), "65535");
 }
 
 TEST(DecimalToBytes, ZeroAndLeadingZerosAndCapacity) {
   unsigned char out[8] = {};
-  EXPECT_EQ(decimalToBytes("", 0, out, sizeof out), 0);
-  EXPECT_EQ(decimalToBytes("0000", 4, out, sizeof out), 0);
-  ASSERT_EQ(decimalToBytes("000256", 6, out, sizeof out), 2);
+  using Size = std::optional<std::size_t>;
+  EXPECT_EQ(decimalToBytes("", 0, out, sizeof out), Size(0));
+  EXPECT_EQ(decimalToBytes("0000", 4, out, sizeof out), Size(0));
+  ASSERT_EQ(decimalToBytes("000256", 6, out, sizeof out), Size(2));
   EXPECT_EQ(out[0], 1);
   EXPECT_EQ(out[1], 0);
-  EXPECT_EQ(decimalToBytes("18446744073709551616", 20, out, sizeof out), -1) << "needs 9 bytes";
-  EXPECT_EQ(decimalToBytes("18446744073709551615", 20, out, sizeof out), 8);
+  EXPECT_EQ(decimalToBytes("18446744073709551616", 20, out, sizeof out), std::nullopt)
+      << "needs 9 bytes";
+  EXPECT_EQ(decimalToBytes("18446744073709551615", 20, out, sizeof out), Size(8));
 }
 
 }  // namespace
