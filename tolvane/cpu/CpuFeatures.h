@@ -35,26 +35,16 @@ struct CpuFeatureFlags {
   bool ssse3, sse41, avx2;
 };
 
-// Asked once per process: the compiler's runtime reads the processor's identification, and for
-// AVX2 also whether the system saves the 32-byte registers.
-inline const CpuFeatureFlags& cpuFeatureFlags() {
-  static const CpuFeatureFlags flags = [] {
-#if NATIVES_X86_KERNELS
-    __builtin_cpu_init();
-    return CpuFeatureFlags{__builtin_cpu_supports("ssse3") != 0,
-                           __builtin_cpu_supports("sse4.1") != 0,
-                           __builtin_cpu_supports("avx2") != 0};
-#else
-    return CpuFeatureFlags{false, false, false};
-#endif
-  }();
-  return flags;
-}
+// Read once, as the library is loaded (CpuFeatures.cpp): the compiler's runtime reads the
+// processor's identification, and for AVX2 also whether the system saves the 32-byte registers.
+// A variable set before any call, not a function's static: the guard of a static made on first
+// use would take the threads library into the Windows DLLs.
+extern const CpuFeatureFlags kCpuFeatureFlags;
 }  // namespace cpu_detail
 
 // Whether this build has kernels for `feature` and the processor can run them.
 inline bool cpuHas(CpuFeature feature) {
-  const cpu_detail::CpuFeatureFlags& flags = cpu_detail::cpuFeatureFlags();
+  const cpu_detail::CpuFeatureFlags& flags = cpu_detail::kCpuFeatureFlags;
   switch (feature) {
     case CpuFeature::kSsse3:
       return flags.ssse3;

@@ -1,0 +1,22 @@
+#include "tolvane/cpu/CpuFeatures.h"
+
+namespace tolvane::cpu_detail {
+
+namespace {
+
+CpuFeatureFlags readCpuFeatureFlags() noexcept {
+#if NATIVES_X86_KERNELS
+  __builtin_cpu_init();
+  return CpuFeatureFlags{__builtin_cpu_supports("ssse3") != 0,
+                         __builtin_cpu_supports("sse4.1") != 0,
+                         __builtin_cpu_supports("avx2") != 0};
+#else
+  return CpuFeatureFlags{false, false, false};
+#endif
+}
+
+}  // namespace
+
+const CpuFeatureFlags kCpuFeatureFlags = readCpuFeatureFlags();
+
+}  // namespace tolvane::cpu_detail
