@@ -10,8 +10,6 @@
 
 #include "bridge/TextBuffer.h"
 
-using namespace bridge;  // NOLINT(google-build-using-namespace)
-
 // The entry point that libFuzzer calls with each input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -28,7 +26,8 @@ inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
 }
 
 // A text as a native passes it on: the bytes up to the first zero byte, at most `limit` of them.
-inline std::string_view textOf(std::string_view bytes, std::size_t limit = kTextBufferSize - 1) {
+inline std::string_view textOf(std::string_view bytes,
+                               std::size_t limit = bridge::kTextBufferSize - 1) {
   return bytes.substr(0, bytes.find('\0')).substr(0, limit);
 }
 
@@ -43,5 +42,5 @@ inline std::unique_ptr<char[]> exactText(std::string_view text) {
 
 // A zero-filled TextBuffer of its own heap block: a write past its end is reported.
 struct HeapTextBuffer {
-  TextBuffer text = {};
+  bridge::TextBuffer text = {};
 };

@@ -36,11 +36,11 @@ void callOnce(std::string_view bytes, Failure failure) {
     }
     elements += call.function == "GetByteArrayElements" ? 1 : 0;
   }
-  fuzzCheck(regions == (bytes.size() < kTextBufferSize ? 1 : 0) && elements == 0,
+  fuzzCheck(regions == (bytes.size() < bridge::kTextBufferSize ? 1 : 0) && elements == 0,
             "an argument that fits is copied once, with GetByteArrayRegion");
 
   const std::string_view text = textOf(bytes);
-  const bool encodable = bytes.size() < kTextBufferSize && !text.empty();
+  const bool encodable = bytes.size() < bridge::kTextBufferSize && !text.empty();
   if (!encodable || failure != Failure::kNone) {
     fuzzCheck(result == nullptr, "an empty, too long or failed argument gives null");
     fuzzCheck(jni.newArrays().empty(), "no result array is made for a failure");
