@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,24 @@ TEST_F(DaskornDll, NoNativeConnectsToAPipe) {
       "\\\\127.0.0.1\\Pipe. \\" + name,
       "\\\\?\\UNC\\localhost\\pipe\\" + name,
       "\\\\.\\UNC\\localhost\\pipe\\" + name,
+      // A redirector named directly: its first element is the server, the second the share.
+      "\\\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\;lanmanredirector\\127.0.0.1\\PIPE\\" + name,
+      "//;LanmanRedirector/localhost/pipe/" + name,
+      "\\\\?\\UNC\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\.\\UNC\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\;LanmanRedirector\\localhost\\share\\file.txt",
+      "\\\\;WebDavRedirector\\localhost\\share\\file.txt",
+      // A server's IPC$ share, in every spelling of a UNC path.
+      "\\\\localhost\\IPC$\\" + name,
+      "\\\\localhost\\ipc$\\" + name,
+      "//localhost/Ipc$. /" + name,
+      "\\\\?\\UNC\\localhost\\IPC$\\" + name,
+      "\\\\.\\UNC\\localhost\\IPC$\\" + name,
+      "\\\\localhost\\IPC$",
+      // Allowed as given, refused in the absolute form that GetFullPathNameW makes.
+      "\\\\.\\C:\\..\\UNC\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\.\\C:\\..\\UNC\\localhost\\IPC$\\" + name,
       "\\\\.\\GLOBALROOT\\Device\\NamedPipe\\" + name,
       "\\\\?\\GLOBALROOT\\Device\\NamedPipe\\" + name,
   };
@@ -609,6 +628,146 @@ TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
     EXPECT_EQ(GetFileAttributesW(file.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN});
   }
   if (!ran) std::printf("note: no rows for code page %u\n", GetACP());
+}
+
+// Shares and servers that only resemble IPC or a redirector are file shares.
+TEST(WindowsPathRules, SharesLikeIpcAreFileShares) {
+  for (const wchar_t* path :
+       {L"\\\\server\\IPC$x\\f", L"\\\\server\\myIPC$\\f", L"\\\\server;x\\share\\f",
+        L"\\\\?\\UNC\\server\\IPC\\f", L"\\\\server\\share\\;LanmanRedirector\\f"}) {
+    EXPECT_TRUE(namesFileSystemEntry(path)) << ansi(path);
+  }
+}
+
+// The dwFlagsAndAttributes of every CreateFileW that Daskorn.dll makes while one of these lives:
+// the DLL's own entry for CreateFileW in its import address table is replaced by a recorder that
+// keeps the flags and forwards the call to the real function, so the DLL does what it always
+// does, and is only observed.
+class CreateFileRecorder {
+ public:
+  explicit CreateFileRecorder(HMODULE module) : slot_(importSlot(module, "CreateFileW")) {
+    if (slot_ == nullptr) return;
+    real_ = reinterpret_cast<CreateFileFunction>(*slot_);
+    replace(reinterpret_cast<void*>(&CreateFileRecorder::record));
+    recorded().clear();
+  }
+  ~CreateFileRecorder() {
+    if (slot_ != nullptr) replace(reinterpret_cast<void*>(real_));
+  }
+  CreateFileRecorder(const CreateFileRecorder&) = delete;
+  CreateFileRecorder& operator=(const CreateFileRecorder&) = delete;
+
+  bool installed() const { return slot_ != nullptr; }
+  // The flags of each call since the last take, in order.
+  std::vector<DWORD> take() {
+    std::vector<DWORD> flags;
+    flags.swap(recorded());
+    return flags;
+  }
+
+ private:
+  using CreateFileFunction = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD,
+                                             DWORD, HANDLE);
+
+  static std::vector<DWORD>& recorded() {
+    static std::vector<DWORD> flags;
+    return flags;
+  }
+  static CreateFileFunction& real() {
+    static CreateFileFunction function = nullptr;
+    return function;
+  }
+  static HANDLE WINAPI record(LPCWSTR path, DWORD access, DWORD share,
+                              LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                              HANDLE templateFile) {
+    recorded().push_back(flags);
+    return real()(path, access, share, security, disposition, flags, templateFile);
+  }
+
+  // The import address table's slot for kernel32's function `name` in `module`, or null.
+  static void** importSlot(HMODULE module, const char* name) {
+    if (module == nullptr) return nullptr;
+    auto* base = reinterpret_cast<unsigned char*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return nullptr;
+    for (auto* entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         entry->Name != 0; ++entry) {
+      if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), "kernel32.dll") != 0)
+        continue;
+      auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        const auto* byName =
+            reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) == 0) {
+          return reinterpret_cast<void**>(&slots->u1.Function);
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  void replace(void* function) {
+    DWORD old = 0;
+    if (VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old) == 0) return;
+    *slot_ = function;
+    VirtualProtect(slot_, sizeof *slot_, old, &old);
+    real() = real_;
+  }
+
+  void** slot_;
+  CreateFileFunction real_ = nullptr;
+};
+
+// Every open of every native asks for anonymous impersonation and nothing more: a pipe server or
+// any other end that a path reaches learns nothing of the caller. Before, each asked for
+// identification, which gives the server the caller's SID, groups and privileges.
+TEST_F(DaskornDll, EveryOpenIsAnonymous) {
+  CreateFileRecorder recorder(GetModuleHandleA("Daskorn.dll"));
+  ASSERT_TRUE(recorder.installed()) << "Daskorn.dll imports CreateFileW from kernel32";
+  const std::string file = dir_ + "\\recorded.txt";
+  const std::string readOnly = dir_ + "\\read-only.txt";
+  const std::string directory = dir_ + "\\recorded";
+  ASSERT_TRUE(makeFile(file, "content"));
+  ASSERT_TRUE(makeFile(readOnly, "content"));
+  ASSERT_NE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  ASSERT_TRUE(makeDirectory(directory));
+  Calls calls(natives_);
+  const struct {
+    const char* what;
+    bool (*call)(Calls&, const std::string&);
+    const std::string& path;
+  } rows[] = {
+      {"winFileAttribute of a file",
+       [](Calls& c, const std::string& p) { return c.flags(p) == "0000"; }, file},
+      {"canWrite of a file", [](Calls& c, const std::string& p) { return c.canWrite(p); }, file},
+      {"setHidden of a file", [](Calls& c, const std::string& p) { return c.setHidden(p); }, file},
+      {"winFileAttribute of a directory",
+       [](Calls& c, const std::string& p) { return c.flags(p) == "0000"; }, directory},
+      {"canWrite of a directory", [](Calls& c, const std::string& p) { return !c.canWrite(p); },
+       directory},
+      {"setHidden of a directory", [](Calls& c, const std::string& p) { return c.setHidden(p); },
+       directory},
+      // Under Wine the first open of setHidden is refused and a second one follows.
+      {"setHidden of a read-only file",
+       [](Calls& c, const std::string& p) { return c.setHidden(p); }, readOnly},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_TRUE(row.call(calls, row.path)) << "the native's usual answer";
+    const std::vector<DWORD> opens = recorder.take();
+    EXPECT_FALSE(opens.empty()) << "an open was recorded";
+    for (const DWORD flags : opens) {
+      EXPECT_EQ(flags & SECURITY_VALID_SQOS_FLAGS,
+                DWORD{SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS})
+          << std::hex << "flags 0x" << flags;
+    }
+  }
 }
 
 }  // namespace
