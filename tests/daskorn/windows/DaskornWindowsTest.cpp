@@ -578,8 +578,11 @@ TEST_F(DaskornDll, PathsOfAnyLength) {
 }
 
 // Path bytes are text in the ANSI code page: they name the file whose name they convert to, and
-// bytes that do not convert give the failure result. The rows of the code page in use run; the
-// Windows stage runs the suite in code page 1252 and, with DASKORN_TEST_CODE_PAGE set, in 932.
+// bytes that do not convert give the failure result. In Shift JIS the second byte of a character
+// may be 0x5C, a backslash in ASCII: read as bytes, "\x95\x5Cnul" would end in the device NUL;
+// converted first, it is the file "\u8868nul", which every native acts on. The rows of the code
+// page in use run; the Windows stage runs the suite in code page 1252 and, with
+// DASKORN_TEST_CODE_PAGE set, in 932.
 TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
   const char* expected = std::getenv("DASKORN_TEST_CODE_PAGE");
   if (expected != nullptr) {
@@ -593,6 +596,10 @@ TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
   } rows[] = {
       {"cafe with an e acute", 1252, "caf\xE9.txt", L"caf\u00E9.txt"},
       {"a kanji whose second byte is a backslash, then nul", 932, "\x95\x5Cnul", L"\u8868nul"},
+      {"a kana whose second byte is a backslash, then con", 932,
+       "\x83\x5C"
+       "con",
+       L"\u30BDcon"},
       {"code page 1252's cafe with an e acute", 932, "caf\xE9.txt", nullptr},
       {"a lead byte at the end", 932, "x\x81", nullptr},
   };
@@ -613,14 +620,9 @@ TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
     }
     ASSERT_EQ(std::wstring(converted), row.name);
     const std::wstring file = verbatim(dir_) + L"\\" + row.name;
-    if (!makeFile(file, "content")) {
-      // Wine keeps names in the encoding of the Linux locale, which need not be installed.
-      std::printf("note: %s: the file system here cannot hold the name; its path converts\n",
-                  row.what);
-      const WindowsPath windowsPath(path.c_str());
-      EXPECT_NE(windowsPath.get(), nullptr) << "converted, not refused";
-      continue;
-    }
+    // Wine keeps names in the encoding of the Linux locale: for code page 932 the Windows stage
+    // makes ja_JP.UTF-8 (tests/CMakeLists.txt names its LOCPATH).
+    ASSERT_TRUE(makeFile(file, "content")) << "the file system holds the name";
     ASSERT_NE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
     EXPECT_EQ(calls.flags(path), "0100");
     EXPECT_TRUE(calls.canWrite(path));
@@ -768,6 +770,192 @@ TEST_F(DaskornDll, EveryOpenIsAnonymous) {
           << std::hex << "flags 0x" << flags;
     }
   }
+}
+
+// The Unix path of a Windows path under Wine (kernel32's wine_get_unix_file_name), or empty.
+std::string unixPath(const std::string& path) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto name = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  char* unix = name == nullptr ? nullptr : name(wide(path).c_str());
+  if (unix == nullptr) return "";
+  std::string result(unix);
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// Starts a Unix program from its command line, as Wine does for ELF files. Wine's handle of such
+// a process tells neither its end nor its exit code, so what it does is seen in its files.
+bool startUnixProgram(const std::string& commandLine) {
+  std::wstring line = wide(commandLine);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process) == 0) {
+    return false;
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return true;
+}
+
+// The directory has an entry of that name (FindFirstFileA lists FIFOs and devices too, which
+// Wine's GetFileAttributesA does not report); waits up to ten seconds for it.
+bool waitForEntry(const std::string& path) {
+  for (int turn = 0; turn < 1000; ++turn) {
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+// Ends the test program with a failure when a case has not finished in time: a regression that
+// opens a FIFO may block, and must fail rather than hang the suite.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what)
+      : what_(what),
+        done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        thread_(CreateThread(nullptr, 0, &Watchdog::watch, this, 0, nullptr)) {}
+  ~Watchdog() {
+    SetEvent(done_);
+    if (thread_ != nullptr) {
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+    CloseHandle(done_);
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  static DWORD WINAPI watch(void* self) {
+    auto* watchdog = static_cast<Watchdog*>(self);
+    if (WaitForSingleObject(watchdog->done_, 120000) == WAIT_TIMEOUT) {
+      std::printf("failure: %s did not finish within two minutes\n", watchdog->what_);
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return 0;
+  }
+
+  const char* what_;
+  HANDLE done_;
+  HANDLE thread_;
+};
+
+// Under Wine, drive Z: and Unix symbolic links in the prefix reach Unix FIFOs, devices and
+// sockets. None of them is opened: Wine's GetFileAttributesW, which opens nothing, refuses them
+// first. A writer waits on the FIFO the whole time, and a single open by any native would release
+// it (before, winFileAttribute alone did). A Unix link to a file is followed, to that file.
+TEST_F(DaskornDll, UnixSpecialFilesUnderWineAreNeverOpened) {
+  if (!underWine()) GTEST_SKIP() << "Unix special files exist under Wine only";
+  const Watchdog watchdog("UnixSpecialFilesUnderWineAreNeverOpened");
+  const std::string unixDir = unixPath(dir_);
+  ASSERT_FALSE(unixDir.empty()) << "Wine names the Unix path of " << dir_;
+  const std::string fifo = dir_ + "\\fifo";
+  const std::string file = dir_ + "\\target.txt";
+  ASSERT_TRUE(makeFile(file, "content"));
+  const struct {
+    const char* command;
+    const char* made;  // the entry in the temporary directory, removed at the end
+  } setup[] = {
+      {"/usr/bin/mkfifo fifo", "fifo"},
+      {"/bin/ln -s fifo link-to-fifo", "link-to-fifo"},
+      {"/bin/ln -s /dev/null link-to-null", "link-to-null"},
+      {"/bin/ln -s /dev/zero link-to-zero", "link-to-zero"},
+      {"/bin/ln -s target.txt link-to-file", "link-to-file"},
+  };
+  const std::string shell = "Z:\\bin\\sh -c \"cd '" + unixDir + "' && ";
+  for (const auto& step : setup) {
+    ASSERT_TRUE(startUnixProgram(shell + step.command + "\"")) << step.command;
+    made_.push_back(verbatim(dir_ + "\\" + step.made));
+    ASSERT_TRUE(waitForEntry(dir_ + "\\" + step.made)) << step.command;
+  }
+  // The writer blocks in its open until a reader comes, and gives up by itself after a minute. Its
+  // files say that it has started and that its open has returned.
+  const std::string started = dir_ + "\\writer-started";
+  const std::string opened = dir_ + "\\writer-opened";
+  made_.push_back(verbatim(started));
+  made_.push_back(verbatim(opened));
+  ASSERT_TRUE(startUnixProgram("Z:\\usr\\bin\\timeout 60 /bin/sh -c \"cd '" + unixDir +
+                               "' && : >writer-started && exec 3>fifo && : >writer-opened && "
+                               "echo waited >&3\""));
+  ASSERT_TRUE(waitForEntry(started));
+  Sleep(200);  // from its first file to its open of the FIFO: a few system calls
+  ASSERT_FALSE(exists(opened)) << "the writer waits on the FIFO";
+
+  // The FIFO through drive Z:, which is the Unix root.
+  std::string throughZ = "Z:" + unixDir + "/fifo";
+  for (char& c : throughZ) c = c == '/' ? '\\' : c;
+  const std::string refused[] = {fifo,
+                                 throughZ,
+                                 dir_ + "\\link-to-fifo",
+                                 dir_ + "\\link-to-null",
+                                 dir_ + "\\link-to-zero",
+                                 "Z:\\dev\\null",
+                                 "Z:\\dev\\zero",
+                                 "Z:\\dev\\tty"};
+  Calls calls(natives_);
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(calls.flags(path), "0000");
+    EXPECT_FALSE(calls.canWrite(path));
+    EXPECT_FALSE(calls.setHidden(path));
+    EXPECT_FALSE(exists(opened)) << "no native opened the FIFO";
+  }
+
+  const std::string link = dir_ + "\\link-to-file";
+  ASSERT_NE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+  EXPECT_EQ(calls.flags(link), "0100") << "the link's target";
+  EXPECT_TRUE(calls.canWrite(link));
+  EXPECT_TRUE(calls.setHidden(link));
+  EXPECT_EQ(GetFileAttributesA(file.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN});
+
+  // The test itself is the FIFO's first reader: it releases the writer and reads what it waited
+  // to write.
+  ASSERT_FALSE(exists(opened)) << "no native opened the FIFO";
+  HANDLE reader = CreateFileA(fifo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  std::string text;
+  char part[16] = {};
+  DWORD count = 0;
+  while (text.size() < 7 && ReadFile(reader, part, sizeof part, &count, nullptr) != 0 && count > 0)
+    text.append(part, count);
+  CloseHandle(reader);
+  EXPECT_EQ(text, "waited\n");
+  EXPECT_TRUE(waitForEntry(opened)) << "the writer's open returned";
+}
+
+// A symbolic link or junction as the last element is not followed by canWrite: its target never
+// passed the path rules. Wine makes no such link (CreateSymbolicLinkW reports success and does
+// nothing); there the Unix links of the test above are what a path follows.
+TEST_F(DaskornDll, CanWriteFollowsNoFinalWindowsLink) {
+  const std::string file = dir_ + "\\target.txt";
+  const std::string link = dir_ + "\\link.txt";
+  ASSERT_TRUE(makeFile(file, "content"));
+  const BOOL made =
+      CreateSymbolicLinkA(link.c_str(), file.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = GetFileAttributesA(link.c_str());
+  if (made == 0 || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    std::printf("note: no symbolic link was made here%s; the Unix links under Wine are tested\n",
+                underWine() ? " (Wine makes none)" : " (no privilege, no developer mode)");
+    return;
+  }
+  made_.push_back(verbatim(link));
+  Calls calls(natives_);
+  EXPECT_FALSE(calls.canWrite(link)) << "the link is not followed";
+  EXPECT_TRUE(calls.canWrite(file));
+  EXPECT_TRUE(calls.setHidden(link)) << "the link itself, as SetFileAttributes does";
+  EXPECT_EQ(GetFileAttributesA(file.c_str()) & kReported, DWORD{0}) << "the target is unchanged";
 }
 
 }  // namespace
