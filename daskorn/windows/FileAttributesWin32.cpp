@@ -24,8 +24,8 @@ constexpr DWORD kAnonymous = SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
 // Wine maps Unix files into its drives: through Z:\ or a Unix symbolic link a path reaches
 // FIFOs, devices and sockets, which it opens like files. Its GetFileAttributesW asks the Unix
 // file system without opening anything and fails for all of those, so under Wine a path must
-// pass it first. Windows' own GetFileAttributesW opens the path, without a quality of service, so
-// there the one open below stays the only one.
+// pass it first. Windows' own GetFileAttributesW reaches the file system through an open of its
+// own, which asks for no quality of service, so there the one open below stays the only one.
 bool underWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
