@@ -946,8 +946,11 @@ TEST_F(DaskornDll, CanWriteFollowsNoFinalWindowsLink) {
   const DWORD attributes = GetFileAttributesA(link.c_str());
   if (made == 0 || attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    std::printf("note: no symbolic link was made here%s; the Unix links under Wine are tested\n",
-                underWine() ? " (Wine makes none)" : " (no privilege, no developer mode)");
+    if (!underWine()) GTEST_SKIP() << "no symbolic link can be made: no privilege for it";
+    // Wine differs from Windows here, as in the attributes of TableOfFiles.
+    std::printf(
+        "note: Wine makes no Windows symbolic link; the Unix links that Wine follows are "
+        "the final links of UnixSpecialFilesUnderWineAreNeverOpened\n");
     return;
   }
   made_.push_back(verbatim(link));
