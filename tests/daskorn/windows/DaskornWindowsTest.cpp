@@ -924,11 +924,15 @@ TEST_F(DaskornDll, UnixSpecialFilesUnderWineAreNeverOpened) {
   HANDLE reader = CreateFileA(fifo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  // An empty read is the end of a FIFO that has no writer yet: read again, for ten seconds at most.
   std::string text;
   char part[16] = {};
   DWORD count = 0;
-  while (text.size() < 7 && ReadFile(reader, part, sizeof part, &count, nullptr) != 0 && count > 0)
+  for (int turn = 0; turn < 1000 && text.size() < 7; ++turn) {
+    if (ReadFile(reader, part, sizeof part, &count, nullptr) == 0) break;
+    if (count == 0) Sleep(10);
     text.append(part, count);
+  }
   CloseHandle(reader);
   EXPECT_EQ(text, "waited\n");
   EXPECT_TRUE(waitForEntry(opened)) << "the writer's open returned";
