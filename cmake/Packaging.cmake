@@ -8,7 +8,7 @@
 # and beside them libtovarek-natives-jni-dbgsym, the libraries' debug information.
 #
 # On Windows (the mingw-w64 cross build): a zip of every DLL that natives_jni_library makes, the
-# jar, a README, the licences and the build record, all at the top of the zip, and a debug zip of
+# jar with its javadoc and sources jars, a README, the licences and the build record, all at the top of the zip, and a debug zip of
 # the DLLs' debug information. Every package build writes SHA256SUMS beside its packages.
 if(WIN32)
   set(NATIVES_INSTALL_JNIDIR .)
@@ -48,6 +48,7 @@ set(CPACK_PACKAGE_CONTACT "Tovarek natives developers <natives@tovarek.invalid>"
 
 # The libraries are installed by natives_jni_library (cmake/JniLibrary.cmake); the jar here.
 get_target_property(natives_jar tovarek-natives JAR_FILE)
+get_target_property(natives_api_jars tovarek-natives-api NATIVES_JARS)
 if(WIN32)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(natives_windows_arch x64)
@@ -62,6 +63,9 @@ if(WIN32)
   include("${PROJECT_SOURCE_DIR}/cmake/WindowsBuildRecord.cmake")
   install(FILES "${natives_jar}" DESTINATION "${NATIVES_INSTALL_JARDIR}"
     RENAME tovarek-natives.jar COMPONENT java)
+  # The API documentation and the sources beside the jar (java/CMakeLists.txt).
+  install(FILES ${natives_api_jars}
+    DESTINATION "${NATIVES_INSTALL_JARDIR}" COMPONENT java)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in"
     "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/packaging/README.txt" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
@@ -72,6 +76,9 @@ if(WIN32)
 else()
   # tovarek-natives-VERSION.jar and the link tovarek-natives.jar, as Debian's Java policy has it.
   install_jar(tovarek-natives DESTINATION "${NATIVES_INSTALL_JARDIR}" COMPONENT java)
+  # The API documentation and the sources beside it (java/CMakeLists.txt).
+  install(FILES ${natives_api_jars}
+    DESTINATION "${NATIVES_INSTALL_JARDIR}" COMPONENT java)
   # Its pom in Debian's Maven repository (made in java/CMakeLists.txt), for Maven and Gradle.
   install(DIRECTORY "${PROJECT_BINARY_DIR}/java/maven-repo" DESTINATION "${CMAKE_INSTALL_DATADIR}"
     COMPONENT java)
