@@ -15,6 +15,7 @@ import java.nio.ByteOrder;
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;
@@ -25,11 +26,11 @@ import java.util.Map;
  * Checks the native libraries on this machine, in this Java VM: {@code java
  * -Djava.library.path=DIR -jar tovarek-natives.jar}. It loads Tolvane and Daskorn as an
  * application does (through {@link LoginControl} and {@link WinFileUtil}), names the file of each
- * library with its architecture (and, for a Windows DLL, the version in its version resource),
- * and runs every check of the
- * known-answer table that the jar carries ({@code library-results.txt}): fixed texts and keys with
- * their exact results, generated key pairs that must round-trip, and the Daskorn natives on a
- * scratch file. One line per check; the exit status is 0 when every check passed, 1 otherwise.
+ * library with its architecture (and, for a Windows DLL, the version in its version resource), and
+ * runs every check of the known-answer table that the jar carries ({@code library-results.txt}):
+ * fixed texts and keys with their exact results, generated key pairs that must round-trip, and
+ * the Daskorn natives on a scratch file. One line per check; the exit status is 0 when every check
+ * passed, 1 otherwise.
  *
  * <p>The classes of this jar need Java 8 or later.
  */
@@ -162,7 +163,8 @@ public final class SelfTest {
   // --- The version resource of a DLL ---
 
   private static final int RT_VERSION = 16;
-  private static final long LARGEST_LIBRARY = 256L << 20;
+  // The DLLs have a few megabytes; a larger file is read no further than its header.
+  private static final long LARGEST_LIBRARY = 64L << 20;
 
   /**
    * The FileVersion of a PE file's version resource (the text of its StringFileInfo, or else the
@@ -176,7 +178,7 @@ public final class SelfTest {
     }
     try {
       return versionOf(ByteBuffer.wrap(Files.readAllBytes(file.toPath())));
-    } catch (IOException e) {
+    } catch (IOException | InvalidPathException | SecurityException e) {
       return null;
     }
   }

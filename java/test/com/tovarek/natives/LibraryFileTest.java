@@ -44,7 +44,8 @@ class LibraryFileTest {
       if (library.getName().endsWith(".so")) {
         assertTrue(described.startsWith("ELF "), described);
         assertNull(SelfTest.versionOf(library), library + " has no version resource");
-        assertEquals(SelfTest.architectureOf(library), described, "nothing beside the architecture");
+        assertEquals(SelfTest.architectureOf(library), described,
+            "nothing beside the architecture");
       } else {
         String version = System.getProperty("natives.version");
         assertEquals(version, SelfTest.versionOf(library), library.toString());
