@@ -54,10 +54,12 @@ if(WIN32)
     set(natives_windows_arch x64)
     set(natives_windows_bits 64)
     set(natives_windows_os_arch amd64)
+    set(natives_windows_pe_machine x86-64)
   else()
     set(natives_windows_arch x86)
     set(natives_windows_bits 32)
     set(natives_windows_os_arch x86)
+    set(natives_windows_pe_machine x86)
   endif()
   include("${PROJECT_SOURCE_DIR}/cmake/Win32OpenSSL.cmake")
   include("${PROJECT_SOURCE_DIR}/cmake/WindowsBuildRecord.cmake")
@@ -73,6 +75,19 @@ if(WIN32)
     "${PROJECT_BINARY_DIR}/packaging/tovarek-natives.spdx"
     DESTINATION . COMPONENT java)
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt COMPONENT java)
+  # Every text of the zip in CRLF, as Windows editors read it: each is rewritten where it was
+  # installed, whatever its source's line ends (a value put into a template may bring LF).
+  set(natives_zip_texts README.txt CHANGELOG.md LICENSE.txt THIRD-PARTY-NOTICES.txt BUILD-INFO.txt
+    tovarek-natives.spdx)
+  install(CODE "set(natives_zip_texts \"${natives_zip_texts}\")" COMPONENT java)
+  install(CODE [[
+    foreach(name IN LISTS natives_zip_texts)
+      set(file "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${name}")
+      file(READ "${file}" text)
+      string(REPLACE "\r\n" "\n" text "${text}")
+      string(REPLACE "\n" "\r\n" text "${text}")
+      file(WRITE "${file}" "${text}")
+    endforeach()]] COMPONENT java)
 else()
   # tovarek-natives-VERSION.jar and the link tovarek-natives.jar, as Debian's Java policy has it.
   install_jar(tovarek-natives DESTINATION "${NATIVES_INSTALL_JARDIR}" COMPONENT java)
