@@ -88,8 +88,7 @@ elseif(mode STREQUAL "pkcs11")
   if(NOT sign_PKCS11_ENGINE STREQUAL "")
     list(APPEND key_options -pkcs11engine "${sign_PKCS11_ENGINE}")
   endif()
-  list(APPEND key_options -pkcs11module "${sign_PKCS11_MODULE}" -certs "${sign_CERTS}"
-    -key "${sign_PKCS11_KEY}")
+  list(APPEND key_options -pkcs11module "${sign_PKCS11_MODULE}" -certs "${sign_CERTS}")
 endif()
 if(NOT mode STREQUAL "attach" AND NOT sign_PASSWORD_FILE STREQUAL "")
   list(APPEND key_options -readpass "${sign_PASSWORD_FILE}")
@@ -103,13 +102,15 @@ if(NOT sign_CAFILE STREQUAL "")
   set(ca_options -CAfile "${sign_CAFILE}")
 endif()
 
-# natives_run(LOG COMMAND...): runs an osslsigncode or openssl command, its output kept in LOG
-# and shown when it fails (it names files and certificates, never a secret).
-function(natives_run log)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_FILE "${log}" ERROR_FILE "${log}")
+# natives_run(LOG COMMAND_VARIABLE): runs the osslsigncode or openssl command that the variable
+# holds (as a variable, so that an argument keeps its ";"), its output kept in LOG and shown when
+# it fails (it names files and certificates, never a secret).
+function(natives_run log variable)
+  execute_process(COMMAND ${${variable}} RESULT_VARIABLE result OUTPUT_FILE "${log}"
+    ERROR_FILE "${log}")
   if(NOT result EQUAL 0)
     file(READ "${log}" output)
-    list(GET ARGN 1 verb)
+    list(GET ${variable} 1 verb)
     message(FATAL_ERROR "${verb} failed for the Windows zip:\n${output}")
   endif()
 endfunction()
@@ -130,12 +131,18 @@ foreach(dll IN LISTS dlls)
     endif()
     # attach-signature also verifies the result: a signature of other bytes, or of a certificate
     # that the CAs do not trust, fails.
-    natives_run("${work}/${name}.log" "${natives_osslsigncode}" attach-signature ${ca_options}
+    set(command "${natives_osslsigncode}" attach-signature ${ca_options}
       -sigin "${work}/published/${signature_name}" -in "${dll}" -out "${signed}")
   else()
-    natives_run("${work}/${name}.log" "${natives_osslsigncode}" sign ${key_options} -h sha256
-      ${time_options} -in "${dll}" -out "${signed}")
+    set(command "${natives_osslsigncode}" sign ${key_options})
+    if(mode STREQUAL "pkcs11")
+      # A PKCS#11 URI separates its attributes with ";": one argument all the same.
+      string(REPLACE ";" "\\;" key "${sign_PKCS11_KEY}")
+      list(APPEND command -key "${key}")
+    endif()
+    list(APPEND command -h sha256 ${time_options} -in "${dll}" -out "${signed}")
   endif()
+  natives_run("${work}/${name}.log" command)
   # The staged file keeps its mode (cmake/CPackStaging.cmake) and its date.
   execute_process(COMMAND cat "${signed}" OUTPUT_FILE "${dll}" COMMAND_ERROR_IS_FATAL ANY)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -143,16 +150,18 @@ foreach(dll IN LISTS dlls)
       COMMAND_ERROR_IS_FATAL ANY)
   endif()
   file(MAKE_DIRECTORY "${output_dir}")
-  natives_run("${work}/${name}.extract.log" "${natives_osslsigncode}" extract-signature -pem
-    -in "${dll}" -out "${output_dir}/${signature_name}")
+  set(command "${natives_osslsigncode}" extract-signature -pem -in "${dll}"
+    -out "${output_dir}/${signature_name}")
+  natives_run("${work}/${name}.extract.log" command)
   list(APPEND signatures "${output_dir}/${signature_name}")
 endforeach()
 
 # The signer's certificate, for the build record: of the certificates that the first signature
 # carries, the one that issued none of the others (the chain's end).
 list(GET signatures 0 signature)
-natives_run("${work}/certificates.log" "${natives_openssl}" pkcs7 -in "${signature}"
-  -print_certs -out "${work}/certificates.pem")
+set(command "${natives_openssl}" pkcs7 -in "${signature}" -print_certs
+  -out "${work}/certificates.pem")
+natives_run("${work}/certificates.log" command)
 file(READ "${work}/certificates.pem" pem)
 string(REGEX MATCHALL "-----BEGIN CERTIFICATE-----[^-]+-----END CERTIFICATE-----" certificates
   "${pem}")
