@@ -9,7 +9,10 @@
 #
 # On Windows (the mingw-w64 cross build): a zip of every DLL that natives_jni_library makes, the
 # jar with its javadoc and sources jars, a README, the licences and the build record, all at the top of the zip, and a debug zip of
-# the DLLs' debug information. Every package build writes SHA256SUMS beside its packages.
+# the DLLs' debug information, and, when a key is named, the DLLs' detached Authenticode signatures
+# (cmake/WindowsSigning.cmake). Every package build writes a checksum file beside its packages:
+# SHA256SUMS-windows-x64 or -x86 for the zips (with NAME.asc, its OpenPGP signature, when a key is
+# named), SHA256SUMS-debian-ARCH for the Debian packages.
 if(WIN32)
   set(NATIVES_INSTALL_JNIDIR .)
   set(NATIVES_INSTALL_JARDIR .)
@@ -62,6 +65,7 @@ if(WIN32)
     set(natives_windows_pe_machine x86)
   endif()
   include("${PROJECT_SOURCE_DIR}/cmake/Win32OpenSSL.cmake")
+  include("${PROJECT_SOURCE_DIR}/cmake/WindowsSigning.cmake")
   include("${PROJECT_SOURCE_DIR}/cmake/WindowsBuildRecord.cmake")
   install(FILES "${natives_jar}" DESTINATION "${NATIVES_INSTALL_JARDIR}"
     RENAME tovarek-natives.jar COMPONENT java)
@@ -109,7 +113,7 @@ set(CPACK_OUTPUT_FILE_PREFIX packages)
 # Reproducible packages (cmake/CPackProject.cmake, run by cpack for each generator): cpack runs
 # with SOURCE_DATE_EPOCH and TZ=UTC, the staged files get fixed modes and times before packing
 # (cmake/CPackStaging.cmake; the builder's umask must not reach the packages), and
-# cmake/CPackChecksums.cmake writes SHA256SUMS beside the packages.
+# cmake/CPackChecksums.cmake writes the checksum file beside the packages.
 set(CPACK_NATIVES_SOURCE_DATE_EPOCH "${NATIVES_SOURCE_DATE_EPOCH}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaging.cmake")
@@ -128,6 +132,10 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   set(CPACK_PACKAGE_FILE_NAME "tovarek-natives-${PROJECT_VERSION}-windows-${natives_windows_arch}")
+  # Named for the set it covers, so that both architectures' lie in one directory.
+  set(CPACK_NATIVES_CHECKSUMS_NAME "SHA256SUMS-windows-${natives_windows_arch}")
+  # After the staging: the DLLs are signed as they go into the zip.
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackSigning.cmake")
 else()
   set(natives_jni_package libtovarek-natives-jni)
   set(natives_java_package libtovarek-natives-java)
