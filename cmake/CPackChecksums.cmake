@@ -1,6 +1,9 @@
 # Run by cpack after the zip is made (CPACK_POST_BUILD_SCRIPTS): the debug zip of the staged debug
-# files (cmake/CPackStaging.cmake) beside the zip, then SHA256SUMS over both, as
-# `sha256sum -c SHA256SUMS` reads it.
+# files (cmake/CPackStaging.cmake) beside the zip, then the checksum file over both and the DLLs'
+# detached signatures (cmake/CPackSigning.cmake), as `sha256sum -c` reads it:
+# CPACK_NATIVES_CHECKSUMS_NAME (SHA256SUMS by default). With an OpenPGP key named
+# (NATIVES_GPG_KEY, cmake/WindowsSigning.cmake), NAME.asc beside it is gpg's detached, armoured
+# signature of it.
 set(files ${CPACK_PACKAGE_FILES})
 # The packages are still where cpack made them; it copies them to the output directory next.
 get_filename_component(output_dir "${CPACK_OUTPUT_FILE_PREFIX}" ABSOLUTE
@@ -104,6 +107,11 @@ foreach(file IN LISTS CPACK_PACKAGE_FILES)
   endforeach()
 endforeach()
 
+# The detached Authenticode signatures of this run's DLLs.
+file(GLOB signatures LIST_DIRECTORIES false
+  "${output_dir}/${CPACK_PACKAGE_FILE_NAME}-*.dll.authenticode.pem")
+list(APPEND files ${signatures})
+
 set(names "")
 foreach(file IN LISTS files)
   get_filename_component(name "${file}" NAME)
@@ -116,5 +124,46 @@ foreach(name IN LISTS names)
   file(SHA256 "${path_${name}}" sum)
   string(APPEND sums "${sum}  ${name}\n")
 endforeach()
-file(WRITE "${output_dir}/SHA256SUMS" "${sums}")
-message(STATUS "Checksums: ${output_dir}/SHA256SUMS")
+set(sums_name SHA256SUMS)
+if(CPACK_NATIVES_CHECKSUMS_NAME)
+  set(sums_name "${CPACK_NATIVES_CHECKSUMS_NAME}")
+endif()
+set(sums_file "${output_dir}/${sums_name}")
+file(WRITE "${sums_file}" "${sums}")
+message(STATUS "Checksums: ${sums_file}")
+
+# The OpenPGP signature: a cache variable set at configure time, else the environment of cpack.
+# An old signature never lies beside new sums.
+file(REMOVE "${sums_file}.asc")
+foreach(name IN ITEMS KEY HOME PASSPHRASE_FILE)
+  set(gpg_${name} "${CPACK_NATIVES_GPG_${name}}")
+  if(gpg_${name} STREQUAL "" AND DEFINED ENV{NATIVES_GPG_${name}})
+    set(gpg_${name} "$ENV{NATIVES_GPG_${name}}")
+  endif()
+endforeach()
+if(NOT gpg_KEY STREQUAL "")
+  cmake_policy(SET CMP0109 NEW)
+  find_program(natives_gpg gpg NO_CACHE)
+  if(NOT natives_gpg)
+    message(FATAL_ERROR "Signing ${sums_name} with NATIVES_GPG_KEY needs gpg (packages gpg and "
+      "gpg-agent).")
+  endif()
+  set(gpg_env "")
+  if(NOT gpg_HOME STREQUAL "")
+    set(gpg_env "GNUPGHOME=${gpg_HOME}")
+  endif()
+  set(gpg_passphrase "")
+  if(NOT gpg_PASSPHRASE_FILE STREQUAL "")
+    set(gpg_passphrase --pinentry-mode loopback --passphrase-file "${gpg_PASSPHRASE_FILE}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${gpg_env} "${natives_gpg}" --batch --yes
+      --local-user "${gpg_KEY}" ${gpg_passphrase} --armor --detach-sign
+      --output "${sums_file}.asc" "${sums_file}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    file(REMOVE "${sums_file}.asc")
+    message(FATAL_ERROR "gpg could not sign ${sums_name} with the key ${gpg_KEY}:
+${output}")
+  endif()
+  message(STATUS "OpenPGP signature: ${sums_file}.asc")
+endif()

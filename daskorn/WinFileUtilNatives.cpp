@@ -17,6 +17,30 @@ constexpr std::uint32_t kFlagBits[] = {kAttributeHidden, kAttributeSystem, kAttr
 constexpr std::size_t kFlagAreaSize = 10;
 static_assert(sizeof kFlagBits / sizeof kFlagBits[0] < kFlagAreaSize);
 
+// How the path argument of a native was taken in. Only kCopied leaves a path to act on.
+enum class PathCopy {
+  kCopied,
+  kRefused,      // too long, or a zero byte inside: a path that cannot be resolved
+  kUnavailable,  // a null array, or a copy that the VM failed
+};
+
+// The argument's bytes up to its first zero byte, as the bridge copies them. A non-zero byte after
+// that zero refuses the path, as Java's file API refuses a path that holds a NUL: the system
+// would act on a shorter path than the caller named ("C:\file.txt" for "C:\file.txt\0.exe").
+// Zero bytes that only pad the end are a terminated text, and read as before.
+PathCopy copyInPath(JNIEnv* env, jbyteArray path, bridge::TextBuffer& text) {
+  std::size_t written = 0;
+  const bridge::ArgumentCopy copy = bridge::copyInArgument(env, path, text, &written);
+  if (copy == bridge::ArgumentCopy::kUnavailable) return PathCopy::kUnavailable;
+  if (copy != bridge::ArgumentCopy::kCopied) return PathCopy::kRefused;
+  // `written` counts the array's bytes and the terminator.
+  const std::size_t length = written - 1;
+  std::size_t position = 0;
+  while (position < length && text[position] != '\0') ++position;
+  while (position < length && text[position] == '\0') ++position;
+  return position == length ? PathCopy::kCopied : PathCopy::kRefused;
+}
+
 }  // namespace
 }  // namespace daskorn
 
@@ -25,18 +49,18 @@ using namespace daskorn;  // NOLINT(google-build-using-namespace)
 
 extern "C" {
 
-// A path of 1,024 bytes or more cannot be a path here: it reads like a path that cannot be
-// resolved, "0000". Only a null argument, or elements the VM cannot provide, give null.
+// A path of 1,024 bytes or more, or with a zero byte inside, cannot be a path here: it reads like
+// a path that cannot be resolved, "0000". Only a null argument, or elements the VM cannot
+// provide, give null.
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_util_WinFileUtil_winFileAttribute(JNIEnv* env, jclass,
                                                                                 jbyteArray path) {
   bridge::TextBuffer pathText = {};
   char flags[kFlagAreaSize] = {};
-  const bridge::ArgumentCopy copy = bridge::copyInArgument(env, path, pathText);
-  if (copy == bridge::ArgumentCopy::kUnavailable) return nullptr;
+  const PathCopy copy = copyInPath(env, path, pathText);
+  if (copy == PathCopy::kUnavailable) return nullptr;
 
   std::uint32_t attributes = 0;
-  if (copy != bridge::ArgumentCopy::kCopied || !readFileAttributes(pathText, attributes))
-    attributes = 0;
+  if (copy != PathCopy::kCopied || !readFileAttributes(pathText, attributes)) attributes = 0;
   std::size_t position = 0;
   for (const std::uint32_t bit : kFlagBits) flags[position++] = (attributes & bit) != 0 ? '1' : '0';
   return bridge::makeResultArray(env, flags);
@@ -45,16 +69,14 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_util_WinFileUtil_winFileAttribute(
 JNIEXPORT jboolean JNICALL Java_com_tovarek_util_WinFileUtil_setHidden(JNIEnv* env, jclass,
                                                                        jbyteArray path) {
   bridge::TextBuffer pathText = {};
-  if (bridge::copyInArgument(env, path, pathText) != bridge::ArgumentCopy::kCopied)
-    return JNI_FALSE;
+  if (copyInPath(env, path, pathText) != PathCopy::kCopied) return JNI_FALSE;
   return replaceAttributesWithHidden(pathText) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_tovarek_util_WinFileUtil_canWrite(JNIEnv* env, jclass,
                                                                       jbyteArray path) {
   bridge::TextBuffer pathText = {};
-  if (bridge::copyInArgument(env, path, pathText) != bridge::ArgumentCopy::kCopied)
-    return JNI_FALSE;
+  if (copyInPath(env, path, pathText) != PathCopy::kCopied) return JNI_FALSE;
   return canOpenForReadWrite(pathText) ? JNI_TRUE : JNI_FALSE;
 }
 

@@ -1,7 +1,7 @@
 // The file operations on the Windows file API. Each path goes through WindowsPath (conversion,
 // refusal by name of devices, pipes and mailslots, long paths) and is then opened once, with a
-// security quality of service that lets nothing at the other end impersonate the caller; what
-// turns out not to be a file or directory on a disk is left alone at once.
+// security quality of service that gives whatever is at the other end nothing of the caller
+// (anonymous); what turns out not to be a file or directory on a disk is left alone at once.
 #include <windows.h>
 
 #include "daskorn/FileAttributes.h"
@@ -16,7 +16,29 @@ static_assert(kAttributeTemporary == FILE_ATTRIBUTE_TEMPORARY);
 
 namespace {
 
-constexpr DWORD kIdentifyOnly = SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+// A pipe server reached in a way that no name shows (a drive letter that the user defined, a
+// junction or object-manager link in a middle element) can neither identify nor impersonate an
+// anonymous client.
+constexpr DWORD kAnonymous = SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
+
+// Wine maps Unix files into its drives: through Z:\ or a Unix symbolic link a path reaches
+// FIFOs, devices and sockets, which it opens like files. Its GetFileAttributesW asks the Unix
+// file system without opening anything and fails for all of those, so under Wine a path must
+// pass it first. Windows' own GetFileAttributesW reaches the file system through an open of its
+// own, which asks for no quality of service, so there the one open below stays the only one.
+bool underWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+HANDLE openExisting(const WindowsPath& path, DWORD access, DWORD share, DWORD flags) {
+  if (path.get() == nullptr) return INVALID_HANDLE_VALUE;
+  if (underWine() && GetFileAttributesW(path.get()) == INVALID_FILE_ATTRIBUTES) {
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(path.get(), access, share, nullptr, OPEN_EXISTING, flags | kAnonymous,
+                     nullptr);
+}
 
 // Owns a handle of CreateFileW and closes it on every path. Nothing is written through it, so
 // the result of the close tells nothing.
@@ -41,11 +63,9 @@ class FileHandle {
 // to attributes alone takes no part in sharing, so other handles neither block it nor are
 // blocked by it.
 FileHandle openForAttributes(const WindowsPath& path, DWORD access) {
-  if (path.get() == nullptr) return FileHandle(INVALID_HANDLE_VALUE);
-  return FileHandle(CreateFileW(
-      path.get(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT | kIdentifyOnly,
-      nullptr));
+  return FileHandle(openExisting(path, access,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
 }
 
 // A file or directory of a file system, not a device, pipe or console that a name or a link
@@ -96,15 +116,23 @@ bool replaceAttributesWithHidden(const char* path) {
   return isOnDisk(file) && setHiddenAlone(file);
 }
 
+// A final symbolic link or junction is not followed: its target was never seen by the rules of
+// WindowsPath and may be a pipe or a device. The open takes the link itself, which is then no
+// file to write. Other reparse points (files of a cloud or deduplicated store) are files, opened
+// as they stand.
 bool canOpenForReadWrite(const char* path) {
   const WindowsPath windowsPath(path);
-  if (windowsPath.get() == nullptr) return false;
-  const FileHandle file(CreateFileW(windowsPath.get(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | kIdentifyOnly, nullptr));
-  DWORD attributes = 0;
-  return isOnDisk(file) && readAttributes(file, attributes) &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const FileHandle file(openExisting(windowsPath, GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
+  FILE_ATTRIBUTE_TAG_INFO info = {};
+  if (!isOnDisk(file) ||
+      GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &info, sizeof info) == 0) {
+    return false;
+  }
+  const bool link = (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                    IsReparseTagNameSurrogate(info.ReparseTag);
+  return !link && (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace daskorn

@@ -87,13 +87,17 @@ std::size_t trimmedLength(const wchar_t* text, std::size_t length) {
 }
 
 // `rest` follows the two separators of a UNC path: "SERVER\SHARE...". A server's pipe and
-// mailslot shares are its IPC, not files; without a server and a share it names no file.
+// mailslot shares and its IPC$ share are its IPC, not files; without a server and a share it
+// names no file. A server that begins with ';' is no server but a redirector named directly
+// (\\;LanmanRedirector\SERVER\pipe\NAME), whose first element is the server and the second
+// the share: no file share is ever named that way.
 bool isFileShare(const wchar_t* rest, SeparatorTest separator) {
   const std::size_t server = elementLength(rest, separator);
-  if (trimmedLength(rest, server) == 0 || rest[server] == L'\0') return false;
+  if (trimmedLength(rest, server) == 0 || rest[server] == L'\0' || rest[0] == L';') return false;
   const wchar_t* share = rest + server + 1;
   const std::size_t length = trimmedLength(share, elementLength(share, separator));
-  return length != 0 && !isName(share, length, "PIPE") && !isName(share, length, "MAILSLOT");
+  return length != 0 && !isName(share, length, "PIPE") && !isName(share, length, "MAILSLOT") &&
+         !isName(share, length, "IPC$");
 }
 
 // `rest` follows \\.\ or \\?\: only a drive's root ("C:\", not the volume "C:") or "UNC\" and

@@ -18,8 +18,9 @@ using bridge::TextBuffer;
 // mailslots, whose server may be waiting for its one client or may impersonate it. Such a path
 // is refused by its name, as Windows itself would read it:
 // - the device namespaces \\.\ and \\?\ unless a drive ("X:\") or "UNC\" follows;
-// - UNC paths whose share is pipe or mailslot (\\SERVER\pipe\NAME), or that lack a server or a
-//   share;
+// - UNC paths whose share is pipe, mailslot or IPC$ (\\SERVER\pipe\NAME), that lack a server
+//   or a share, or whose server begins with ';' (a redirector named directly,
+//   \\;LanmanRedirector\SERVER\pipe\NAME);
 // - a reserved DOS device name as the last element of a path that is not UNC or in a device
 //   namespace: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9 and LPT0-9 (also with the digits
 //   superscript one to three), in any case, with any extension or stream after it, and with

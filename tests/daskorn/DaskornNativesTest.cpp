@@ -121,6 +121,49 @@ TEST_F(DaskornNatives, ResultIsAFreshArrayOfFourBytes) {
   EXPECT_EQ(jni.functionNames(), expected);
 }
 
+// A zero byte inside the path: with a non-zero byte after it, the path is refused, as Java's file
+// API refuses it, even where the bytes before the zero name a file (which the system would take
+// for the whole path). Zero bytes that only pad the end are a terminated text: the file's path.
+TEST_F(DaskornNatives, ZeroByteInsideThePath) {
+  using namespace std::string_literals;
+  const std::string file = path("file.txt");
+  writeFile(file, "content");
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool refused;
+  } rows[] = {
+      {"an extension after the zero", file + "\0.exe"s, true},
+      {"one byte after the zero", file + "\0x"s, true},
+      {"a byte after several zeros", file + "\0\0\0x"s, true},
+      {"a zero first", "\0"s + file, true},
+      {"a zero between the directory and the name", dir_ + "\0"s + kSeparator + "file.txt", true},
+      {"one terminating zero", file + "\0"s, false},
+      {"zeros padding to 1,023 bytes", file + std::string(1023 - file.size(), '\0'), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeJni jni;
+    jbyteArray argument = jni.array(row.bytes);
+    if (row.refused) {
+      EXPECT_EQ(winFileAttribute(jni, argument), "0000");
+      EXPECT_FALSE(canWrite(jni, argument));
+      EXPECT_FALSE(setHidden(jni, argument));
+      EXPECT_EQ(winFileAttribute(jni, jni.array(file)), "0000") << "the file is not hidden";
+    } else {
+      EXPECT_TRUE(canWrite(jni, argument));
+      EXPECT_TRUE(setHidden(jni, argument));
+      EXPECT_EQ(winFileAttribute(jni, argument), "1000");
+      EXPECT_EQ(winFileAttribute(jni, jni.array(file)), "1000") << "the file itself";
+      // Back to no attributes for the next row: replacing them needs a path, not a native.
+      std::filesystem::remove(file);
+      writeFile(file, "content");
+    }
+    EXPECT_EQ(jni.bytesOf(argument), row.bytes) << "the argument is unchanged";
+    EXPECT_EQ(jni.outstandingElements(), 0);
+  }
+}
+
 // The Linux backend's own cases: user.DOSATTRIB, the mode bits, symbolic links, paths of 1,023
 // bytes and the absence of sharing modes. None of that exists on Windows, whose ANSI file API
 // also stops at MAX_PATH (260 characters) long before 1,023 bytes: the Windows build compiles

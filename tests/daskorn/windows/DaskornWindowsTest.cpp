@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,24 @@ TEST_F(DaskornDll, NoNativeConnectsToAPipe) {
       "\\\\127.0.0.1\\Pipe. \\" + name,
       "\\\\?\\UNC\\localhost\\pipe\\" + name,
       "\\\\.\\UNC\\localhost\\pipe\\" + name,
+      // A redirector named directly: its first element is the server, the second the share.
+      "\\\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\;lanmanredirector\\127.0.0.1\\PIPE\\" + name,
+      "//;LanmanRedirector/localhost/pipe/" + name,
+      "\\\\?\\UNC\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\.\\UNC\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\;LanmanRedirector\\localhost\\share\\file.txt",
+      "\\\\;WebDavRedirector\\localhost\\share\\file.txt",
+      // A server's IPC$ share, in every spelling of a UNC path.
+      "\\\\localhost\\IPC$\\" + name,
+      "\\\\localhost\\ipc$\\" + name,
+      "//localhost/Ipc$. /" + name,
+      "\\\\?\\UNC\\localhost\\IPC$\\" + name,
+      "\\\\.\\UNC\\localhost\\IPC$\\" + name,
+      "\\\\localhost\\IPC$",
+      // Allowed as given, refused in the absolute form that GetFullPathNameW makes.
+      "\\\\.\\C:\\..\\UNC\\;LanmanRedirector\\localhost\\pipe\\" + name,
+      "\\\\.\\C:\\..\\UNC\\localhost\\IPC$\\" + name,
       "\\\\.\\GLOBALROOT\\Device\\NamedPipe\\" + name,
       "\\\\?\\GLOBALROOT\\Device\\NamedPipe\\" + name,
   };
@@ -559,8 +578,11 @@ TEST_F(DaskornDll, PathsOfAnyLength) {
 }
 
 // Path bytes are text in the ANSI code page: they name the file whose name they convert to, and
-// bytes that do not convert give the failure result. The rows of the code page in use run; the
-// Windows stage runs the suite in code page 1252 and, with DASKORN_TEST_CODE_PAGE set, in 932.
+// bytes that do not convert give the failure result. In Shift JIS the second byte of a character
+// may be 0x5C, a backslash in ASCII: read as bytes, "\x95\x5Cnul" would end in the device NUL;
+// converted first, it is the file "\u8868nul", which every native acts on. The rows of the code
+// page in use run; the Windows stage runs the suite in code page 1252 and, with
+// DASKORN_TEST_CODE_PAGE set, in 932.
 TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
   const char* expected = std::getenv("DASKORN_TEST_CODE_PAGE");
   if (expected != nullptr) {
@@ -574,6 +596,10 @@ TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
   } rows[] = {
       {"cafe with an e acute", 1252, "caf\xE9.txt", L"caf\u00E9.txt"},
       {"a kanji whose second byte is a backslash, then nul", 932, "\x95\x5Cnul", L"\u8868nul"},
+      {"a kana whose second byte is a backslash, then con", 932,
+       "\x83\x5C"
+       "con",
+       L"\u30BDcon"},
       {"code page 1252's cafe with an e acute", 932, "caf\xE9.txt", nullptr},
       {"a lead byte at the end", 932, "x\x81", nullptr},
   };
@@ -594,14 +620,9 @@ TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
     }
     ASSERT_EQ(std::wstring(converted), row.name);
     const std::wstring file = verbatim(dir_) + L"\\" + row.name;
-    if (!makeFile(file, "content")) {
-      // Wine keeps names in the encoding of the Linux locale, which need not be installed.
-      std::printf("note: %s: the file system here cannot hold the name; its path converts\n",
-                  row.what);
-      const WindowsPath windowsPath(path.c_str());
-      EXPECT_NE(windowsPath.get(), nullptr) << "converted, not refused";
-      continue;
-    }
+    // Wine keeps names in the encoding of the Linux locale: for code page 932 the Windows stage
+    // makes ja_JP.UTF-8 (tests/CMakeLists.txt names its LOCPATH).
+    ASSERT_TRUE(makeFile(file, "content")) << "the file system holds the name";
     ASSERT_NE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
     EXPECT_EQ(calls.flags(path), "0100");
     EXPECT_TRUE(calls.canWrite(path));
@@ -609,6 +630,339 @@ TEST_F(DaskornDll, PathBytesInTheAnsiCodePage) {
     EXPECT_EQ(GetFileAttributesW(file.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN});
   }
   if (!ran) std::printf("note: no rows for code page %u\n", GetACP());
+}
+
+// Shares and servers that only resemble IPC or a redirector are file shares.
+TEST(WindowsPathRules, SharesLikeIpcAreFileShares) {
+  for (const wchar_t* path :
+       {L"\\\\server\\IPC$x\\f", L"\\\\server\\myIPC$\\f", L"\\\\server;x\\share\\f",
+        L"\\\\?\\UNC\\server\\IPC\\f", L"\\\\server\\share\\;LanmanRedirector\\f"}) {
+    EXPECT_TRUE(namesFileSystemEntry(path)) << ansi(path);
+  }
+}
+
+// The dwFlagsAndAttributes of every CreateFileW that Daskorn.dll makes while one of these lives:
+// the DLL's own entry for CreateFileW in its import address table is replaced by a recorder that
+// keeps the flags and forwards the call to the real function, so the DLL does what it always
+// does, and is only observed.
+class CreateFileRecorder {
+ public:
+  explicit CreateFileRecorder(HMODULE module) : slot_(importSlot(module, "CreateFileW")) {
+    if (slot_ == nullptr) return;
+    real_ = reinterpret_cast<CreateFileFunction>(*slot_);
+    replace(reinterpret_cast<void*>(&CreateFileRecorder::record));
+    recorded().clear();
+  }
+  ~CreateFileRecorder() {
+    if (slot_ != nullptr) replace(reinterpret_cast<void*>(real_));
+  }
+  CreateFileRecorder(const CreateFileRecorder&) = delete;
+  CreateFileRecorder& operator=(const CreateFileRecorder&) = delete;
+
+  bool installed() const { return slot_ != nullptr; }
+  // The flags of each call since the last take, in order.
+  std::vector<DWORD> take() {
+    std::vector<DWORD> flags;
+    flags.swap(recorded());
+    return flags;
+  }
+
+ private:
+  using CreateFileFunction = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD,
+                                             DWORD, HANDLE);
+
+  static std::vector<DWORD>& recorded() {
+    static std::vector<DWORD> flags;
+    return flags;
+  }
+  static CreateFileFunction& real() {
+    static CreateFileFunction function = nullptr;
+    return function;
+  }
+  static HANDLE WINAPI record(LPCWSTR path, DWORD access, DWORD share,
+                              LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                              HANDLE templateFile) {
+    recorded().push_back(flags);
+    return real()(path, access, share, security, disposition, flags, templateFile);
+  }
+
+  // The import address table's slot for kernel32's function `name` in `module`, or null.
+  static void** importSlot(HMODULE module, const char* name) {
+    if (module == nullptr) return nullptr;
+    auto* base = reinterpret_cast<unsigned char*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return nullptr;
+    for (auto* entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         entry->Name != 0; ++entry) {
+      if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), "kernel32.dll") != 0)
+        continue;
+      auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        const auto* byName =
+            reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) == 0) {
+          return reinterpret_cast<void**>(&slots->u1.Function);
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  void replace(void* function) {
+    DWORD old = 0;
+    if (VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old) == 0) return;
+    *slot_ = function;
+    VirtualProtect(slot_, sizeof *slot_, old, &old);
+    real() = real_;
+  }
+
+  void** slot_;
+  CreateFileFunction real_ = nullptr;
+};
+
+// Every open of every native asks for anonymous impersonation and nothing more: a pipe server or
+// any other end that a path reaches learns nothing of the caller. Before, each asked for
+// identification, which gives the server the caller's SID, groups and privileges.
+TEST_F(DaskornDll, EveryOpenIsAnonymous) {
+  CreateFileRecorder recorder(GetModuleHandleA("Daskorn.dll"));
+  ASSERT_TRUE(recorder.installed()) << "Daskorn.dll imports CreateFileW from kernel32";
+  const std::string file = dir_ + "\\recorded.txt";
+  const std::string readOnly = dir_ + "\\read-only.txt";
+  const std::string directory = dir_ + "\\recorded";
+  ASSERT_TRUE(makeFile(file, "content"));
+  ASSERT_TRUE(makeFile(readOnly, "content"));
+  ASSERT_NE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  ASSERT_TRUE(makeDirectory(directory));
+  Calls calls(natives_);
+  const struct {
+    const char* what;
+    bool (*call)(Calls&, const std::string&);
+    const std::string& path;
+  } rows[] = {
+      {"winFileAttribute of a file",
+       [](Calls& c, const std::string& p) { return c.flags(p) == "0000"; }, file},
+      {"canWrite of a file", [](Calls& c, const std::string& p) { return c.canWrite(p); }, file},
+      {"setHidden of a file", [](Calls& c, const std::string& p) { return c.setHidden(p); }, file},
+      {"winFileAttribute of a directory",
+       [](Calls& c, const std::string& p) { return c.flags(p) == "0000"; }, directory},
+      {"canWrite of a directory", [](Calls& c, const std::string& p) { return !c.canWrite(p); },
+       directory},
+      {"setHidden of a directory", [](Calls& c, const std::string& p) { return c.setHidden(p); },
+       directory},
+      // Under Wine the first open of setHidden is refused and a second one follows.
+      {"setHidden of a read-only file",
+       [](Calls& c, const std::string& p) { return c.setHidden(p); }, readOnly},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_TRUE(row.call(calls, row.path)) << "the native's usual answer";
+    const std::vector<DWORD> opens = recorder.take();
+    EXPECT_FALSE(opens.empty()) << "an open was recorded";
+    for (const DWORD flags : opens) {
+      EXPECT_EQ(flags & SECURITY_VALID_SQOS_FLAGS,
+                DWORD{SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS})
+          << std::hex << "flags 0x" << flags;
+    }
+  }
+}
+
+// The Unix path of a Windows path under Wine (kernel32's wine_get_unix_file_name), or empty.
+std::string unixPath(const std::string& path) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto name = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  char* unix = name == nullptr ? nullptr : name(wide(path).c_str());
+  if (unix == nullptr) return "";
+  std::string result(unix);
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// Starts a Unix program from its command line, as Wine does for ELF files. Wine's handle of such
+// a process tells neither its end nor its exit code, so what it does is seen in its files.
+bool startUnixProgram(const std::string& commandLine) {
+  std::wstring line = wide(commandLine);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process) == 0) {
+    return false;
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return true;
+}
+
+// The directory has an entry of that name (FindFirstFileA lists FIFOs and devices too, which
+// Wine's GetFileAttributesA does not report); waits up to ten seconds for it.
+bool waitForEntry(const std::string& path) {
+  for (int turn = 0; turn < 1000; ++turn) {
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+// Ends the test program with a failure when a case has not finished in time: a regression that
+// opens a FIFO may block, and must fail rather than hang the suite.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what)
+      : what_(what),
+        done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        thread_(CreateThread(nullptr, 0, &Watchdog::watch, this, 0, nullptr)) {}
+  ~Watchdog() {
+    SetEvent(done_);
+    if (thread_ != nullptr) {
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+    CloseHandle(done_);
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  static DWORD WINAPI watch(void* self) {
+    auto* watchdog = static_cast<Watchdog*>(self);
+    if (WaitForSingleObject(watchdog->done_, 120000) == WAIT_TIMEOUT) {
+      std::printf("failure: %s did not finish within two minutes\n", watchdog->what_);
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return 0;
+  }
+
+  const char* what_;
+  HANDLE done_;
+  HANDLE thread_;
+};
+
+// Under Wine, drive Z: and Unix symbolic links in the prefix reach Unix FIFOs, devices and
+// sockets. None of them is opened: Wine's GetFileAttributesW, which opens nothing, refuses them
+// first. A writer waits on the FIFO the whole time, and a single open by any native would release
+// it (before, winFileAttribute alone did). A Unix link to a file is followed, to that file.
+TEST_F(DaskornDll, UnixSpecialFilesUnderWineAreNeverOpened) {
+  if (!underWine()) GTEST_SKIP() << "Unix special files exist under Wine only";
+  const Watchdog watchdog("UnixSpecialFilesUnderWineAreNeverOpened");
+  const std::string unixDir = unixPath(dir_);
+  ASSERT_FALSE(unixDir.empty()) << "Wine names the Unix path of " << dir_;
+  const std::string fifo = dir_ + "\\fifo";
+  const std::string file = dir_ + "\\target.txt";
+  ASSERT_TRUE(makeFile(file, "content"));
+  const struct {
+    const char* command;
+    const char* made;  // the entry in the temporary directory, removed at the end
+  } setup[] = {
+      {"/usr/bin/mkfifo fifo", "fifo"},
+      {"/bin/ln -s fifo link-to-fifo", "link-to-fifo"},
+      {"/bin/ln -s /dev/null link-to-null", "link-to-null"},
+      {"/bin/ln -s /dev/zero link-to-zero", "link-to-zero"},
+      {"/bin/ln -s target.txt link-to-file", "link-to-file"},
+  };
+  const std::string shell = "Z:\\bin\\sh -c \"cd '" + unixDir + "' && ";
+  for (const auto& step : setup) {
+    ASSERT_TRUE(startUnixProgram(shell + step.command + "\"")) << step.command;
+    made_.push_back(verbatim(dir_ + "\\" + step.made));
+    ASSERT_TRUE(waitForEntry(dir_ + "\\" + step.made)) << step.command;
+  }
+  // The writer blocks in its open until a reader comes, and gives up by itself after a minute. Its
+  // files say that it has started and that its open has returned.
+  const std::string started = dir_ + "\\writer-started";
+  const std::string opened = dir_ + "\\writer-opened";
+  made_.push_back(verbatim(started));
+  made_.push_back(verbatim(opened));
+  ASSERT_TRUE(startUnixProgram("Z:\\usr\\bin\\timeout 60 /bin/sh -c \"cd '" + unixDir +
+                               "' && : >writer-started && exec 3>fifo && : >writer-opened && "
+                               "echo waited >&3\""));
+  ASSERT_TRUE(waitForEntry(started));
+  Sleep(200);  // from its first file to its open of the FIFO: a few system calls
+  ASSERT_FALSE(exists(opened)) << "the writer waits on the FIFO";
+
+  // The FIFO through drive Z:, which is the Unix root.
+  std::string throughZ = "Z:" + unixDir + "/fifo";
+  for (char& c : throughZ) c = c == '/' ? '\\' : c;
+  const std::string refused[] = {fifo,
+                                 throughZ,
+                                 dir_ + "\\link-to-fifo",
+                                 dir_ + "\\link-to-null",
+                                 dir_ + "\\link-to-zero",
+                                 "Z:\\dev\\null",
+                                 "Z:\\dev\\zero",
+                                 "Z:\\dev\\tty"};
+  Calls calls(natives_);
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(calls.flags(path), "0000");
+    EXPECT_FALSE(calls.canWrite(path));
+    EXPECT_FALSE(calls.setHidden(path));
+    EXPECT_FALSE(exists(opened)) << "no native opened the FIFO";
+  }
+
+  const std::string link = dir_ + "\\link-to-file";
+  ASSERT_NE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_SYSTEM), 0);
+  EXPECT_EQ(calls.flags(link), "0100") << "the link's target";
+  EXPECT_TRUE(calls.canWrite(link));
+  EXPECT_TRUE(calls.setHidden(link));
+  EXPECT_EQ(GetFileAttributesA(file.c_str()) & kReported, DWORD{FILE_ATTRIBUTE_HIDDEN});
+
+  // The test itself is the FIFO's first reader: it releases the writer and reads what it waited
+  // to write.
+  ASSERT_FALSE(exists(opened)) << "no native opened the FIFO";
+  HANDLE reader = CreateFileA(fifo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  // An empty read is the end of a FIFO that has no writer yet: read again, for ten seconds at most.
+  std::string text;
+  char part[16] = {};
+  DWORD count = 0;
+  for (int turn = 0; turn < 1000 && text.size() < 7; ++turn) {
+    if (ReadFile(reader, part, sizeof part, &count, nullptr) == 0) break;
+    if (count == 0) Sleep(10);
+    text.append(part, count);
+  }
+  CloseHandle(reader);
+  EXPECT_EQ(text, "waited\n");
+  EXPECT_TRUE(waitForEntry(opened)) << "the writer's open returned";
+}
+
+// A symbolic link or junction as the last element is not followed by canWrite: its target never
+// passed the path rules. Wine makes no such link (CreateSymbolicLinkW reports success and does
+// nothing); there the Unix links of the test above are what a path follows.
+TEST_F(DaskornDll, CanWriteFollowsNoFinalWindowsLink) {
+  const std::string file = dir_ + "\\target.txt";
+  const std::string link = dir_ + "\\link.txt";
+  ASSERT_TRUE(makeFile(file, "content"));
+  const BOOL made =
+      CreateSymbolicLinkA(link.c_str(), file.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = GetFileAttributesA(link.c_str());
+  if (made == 0 || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    if (!underWine()) GTEST_SKIP() << "no symbolic link can be made: no privilege for it";
+    // Wine differs from Windows here, as in the attributes of TableOfFiles.
+    std::printf(
+        "note: Wine makes no Windows symbolic link; the Unix links that Wine follows are "
+        "the final links of UnixSpecialFilesUnderWineAreNeverOpened\n");
+    return;
+  }
+  made_.push_back(verbatim(link));
+  Calls calls(natives_);
+  EXPECT_FALSE(calls.canWrite(link)) << "the link is not followed";
+  EXPECT_TRUE(calls.canWrite(file));
+  EXPECT_TRUE(calls.setHidden(link)) << "the link itself, as SetFileAttributes does";
+  EXPECT_EQ(GetFileAttributesA(file.c_str()) & kReported, DWORD{0}) << "the target is unchanged";
 }
 
 }  // namespace

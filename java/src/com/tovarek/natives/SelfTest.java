@@ -10,9 +10,12 @@ import java.io.InputStream;
 import java.io.OutputStream;
 import java.io.PrintStream;
 import java.io.RandomAccessFile;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;
@@ -23,10 +26,11 @@ import java.util.Map;
  * Checks the native libraries on this machine, in this Java VM: {@code java
  * -Djava.library.path=DIR -jar tovarek-natives.jar}. It loads Tolvane and Daskorn as an
  * application does (through {@link LoginControl} and {@link WinFileUtil}), names the file of each
- * library with the jar's version and the library's architecture, and runs every check of the
- * known-answer table that the jar carries ({@code library-results.txt}): fixed texts and keys with
- * their exact results, generated key pairs that must round-trip, and the Daskorn natives on a
- * scratch file. One line per check; the exit status is 0 when every check passed, 1 otherwise.
+ * library with its architecture (and, for a Windows DLL, the version in its version resource), and
+ * runs every check of the known-answer table that the jar carries ({@code library-results.txt}):
+ * fixed texts and keys with their exact results, generated key pairs that must round-trip, and
+ * the Daskorn natives on a scratch file. One line per check; the exit status is 0 when every check
+ * passed, 1 otherwise.
  *
  * <p>The classes of this jar need Java 8 or later.
  */
@@ -101,15 +105,21 @@ public final class SelfTest {
         fail(library + ": " + file + " is in no directory of java.library.path (" + path
             + "): name the directory of the libraries with -Djava.library.path=DIR");
       } else {
-        fail(library + ": cannot load " + found + " (" + architectureOf(new File(found)) + "): "
+        fail(library + ": cannot load " + found + " (" + describe(new File(found)) + "): "
             + e.getMessage() + "; the library must be built for this Java VM, os.arch "
             + System.getProperty("os.arch"));
       }
       return false;
     }
     pass(library + ": loaded " + (found == null ? file + " (not found on java.library.path)"
-        : found + " (" + architectureOf(new File(found)) + ")"));
+        : found + " (" + describe(new File(found)) + ")"));
     return true;
+  }
+
+  /** A library file's architecture and, where it carries one (a DLL), its version. */
+  static String describe(File file) {
+    String version = versionOf(file);
+    return architectureOf(file) + (version == null ? "" : ", version " + version);
   }
 
   /** The machine a library file is built for, from its ELF or PE header. */
@@ -148,6 +158,210 @@ public final class SelfTest {
       return "arm64";
     }
     return "machine 0x" + Integer.toHexString(machine);
+  }
+
+  // --- The version resource of a DLL ---
+
+  private static final int RT_VERSION = 16;
+  // The DLLs have a few megabytes; a larger file is read no further than its header.
+  private static final long LARGEST_LIBRARY = 64L << 20;
+
+  /**
+   * The FileVersion of a PE file's version resource (the text of its StringFileInfo, or else the
+   * four numbers of its fixed part), or null where the file is no PE file or carries none. An ELF
+   * library has no such resource.
+   */
+  static String versionOf(File file) {
+    long size = file.length();
+    if (size < 0x40 || size > LARGEST_LIBRARY) {
+      return null;
+    }
+    try {
+      return versionOf(ByteBuffer.wrap(Files.readAllBytes(file.toPath())));
+    } catch (IOException | InvalidPathException | SecurityException e) {
+      return null;
+    }
+  }
+
+  /** As {@link #versionOf(File)}, over the bytes of the file up to the buffer's limit. */
+  static String versionOf(ByteBuffer image) {
+    ByteBuffer pe = image.duplicate().order(ByteOrder.LITTLE_ENDIAN);
+    try {
+      return versionOfImage(pe);
+    } catch (IndexOutOfBoundsException | IllegalArgumentException e) {
+      // An offset or a length outside the file: no version that can be read.
+      return null;
+    }
+  }
+
+  private static String versionOfImage(ByteBuffer pe) {
+    if (pe.getShort(0) != 0x5a4d) {
+      return null;
+    }
+    int header = pe.getInt(0x3c);
+    if (pe.getInt(header) != 0x4550) {
+      return null;
+    }
+    int sectionCount = unsigned16(pe, header + 6);
+    int optional = header + 24;
+    int magic = unsigned16(pe, optional);
+    if (magic != 0x10b && magic != 0x20b) {
+      return null;
+    }
+    int directoryCount = pe.getInt(optional + (magic == 0x20b ? 108 : 92));
+    if (directoryCount <= 2 || directoryCount > 16) {
+      return null;
+    }
+    int resourceRva = pe.getInt(optional + (magic == 0x20b ? 112 : 96) + 2 * 8);
+    int sections = optional + unsigned16(pe, header + 20);
+    int root = fileOffset(pe, sections, sectionCount, resourceRva);
+    if (resourceRva == 0 || root < 0) {
+      return null;
+    }
+    // Type RT_VERSION, then its first name and its first language: the data entry.
+    int names = subdirectory(pe, root, entry(pe, root, RT_VERSION));
+    int languages = subdirectory(pe, root, entry(pe, names, -1));
+    int leaf = entry(pe, languages, -1);
+    if (names < 0 || languages < 0 || leaf < 0 || (leaf & 0x80000000) != 0) {
+      return null;
+    }
+    int data = fileOffset(pe, sections, sectionCount, pe.getInt(root + leaf));
+    int size = pe.getInt(root + leaf + 4);
+    if (data < 0 || size < 0 || size > pe.limit() - data) {
+      return null;
+    }
+    return fileVersion(pe, data, data + size);
+  }
+
+  /** The offset in the file of an address of the loaded image, or -1 where no section holds it. */
+  private static int fileOffset(ByteBuffer pe, int sections, int count, int rva) {
+    long address = rva & 0xffffffffL;
+    for (int i = 0; i < count; i++) {
+      int section = sections + 40 * i;
+      long start = pe.getInt(section + 12) & 0xffffffffL;
+      long length = pe.getInt(section + 16) & 0xffffffffL;
+      long raw = pe.getInt(section + 20) & 0xffffffffL;
+      if (address >= start && address - start < length && raw + (address - start) < pe.limit()) {
+        return (int) (raw + (address - start));
+      }
+    }
+    return -1;
+  }
+
+  /** The offset field of the entry with this id (or of the first entry, for -1), or -1. */
+  private static int entry(ByteBuffer pe, int directory, int id) {
+    if (directory < 0) {
+      return -1;
+    }
+    int count = unsigned16(pe, directory + 12) + unsigned16(pe, directory + 14);
+    for (int i = 0; i < count; i++) {
+      int at = directory + 16 + 8 * i;
+      if (id < 0 || pe.getInt(at) == id) {
+        return pe.getInt(at + 4);
+      }
+    }
+    return -1;
+  }
+
+  /** The resource directory that an entry's offset names, or -1 where it names data. */
+  private static int subdirectory(ByteBuffer pe, int root, int offset) {
+    if (offset == -1 || (offset & 0x80000000) == 0) {
+      return -1;
+    }
+    int directory = root + (offset & 0x7fffffff);
+    return directory < root ? -1 : directory;
+  }
+
+  /** A block of a version resource: its key, where its value and its children lie, its end. */
+  private static final class Block {
+    String key;
+    int value;
+    int valueBytes;
+    int children;
+    int end;
+  }
+
+  /** The block at {@code at} (within {@code base} to {@code limit}), or null where malformed. */
+  private static Block block(ByteBuffer pe, int base, int at, int limit) {
+    int length = unsigned16(pe, at);
+    if (length < 6 || length > limit - at) {
+      return null;
+    }
+    Block block = new Block();
+    block.end = at + length;
+    StringBuilder key = new StringBuilder();
+    int i = at + 6;
+    for (char c; i + 1 < block.end && (c = pe.getChar(i)) != 0; i += 2) {
+      key.append(c);
+    }
+    block.key = key.toString();
+    block.value = align(base, i + 2);
+    int valueLength = unsigned16(pe, at + 2);
+    // A text value counts its characters, a binary one its bytes.
+    block.valueBytes = unsigned16(pe, at + 4) == 1 ? 2 * valueLength : valueLength;
+    block.children = align(base, block.value + block.valueBytes);
+    if (block.value > block.end || block.valueBytes > block.end - block.value) {
+      return null;
+    }
+    return block;
+  }
+
+  private static int align(int base, int at) {
+    return base + ((at - base + 3) & ~3);
+  }
+
+  /** Each child of a block, in order; a malformed one ends the list. */
+  private static List<Block> children(ByteBuffer pe, int base, Block parent) {
+    List<Block> children = new ArrayList<>();
+    for (int at = parent.children; at + 6 <= parent.end; ) {
+      Block child = block(pe, base, at, parent.end);
+      if (child == null) {
+        break;
+      }
+      children.add(child);
+      at = align(base, child.end);
+    }
+    return children;
+  }
+
+  private static String fileVersion(ByteBuffer pe, int base, int limit) {
+    Block root = block(pe, base, base, limit);
+    if (root == null || !root.key.equals("VS_VERSION_INFO")) {
+      return null;
+    }
+    for (Block info : children(pe, base, root)) {
+      if (!info.key.equals("StringFileInfo")) {
+        continue;
+      }
+      for (Block table : children(pe, base, info)) {
+        for (Block string : children(pe, base, table)) {
+          if (string.key.equals("FileVersion") && string.valueBytes >= 2) {
+            StringBuilder text = new StringBuilder();
+            for (int i = string.value; i + 1 < string.value + string.valueBytes; i += 2) {
+              char c = pe.getChar(i);
+              if (c == 0) {
+                break;
+              }
+              text.append(c);
+            }
+            if (text.length() > 0) {
+              return text.toString();
+            }
+          }
+        }
+      }
+    }
+    // The fixed part: its signature, then the file version's two 32-bit halves.
+    if (root.valueBytes >= 52 && pe.getInt(root.value) == 0xfeef04bd) {
+      int high = pe.getInt(root.value + 8);
+      int low = pe.getInt(root.value + 12);
+      return (high >>> 16) + "." + (high & 0xffff) + "." + (low >>> 16) + "." + (low & 0xffff);
+    }
+    return null;
+  }
+
+  private static int unsigned16(ByteBuffer pe, int at) {
+    return pe.getShort(at) & 0xffff;
   }
 
   // --- The table ---

@@ -4,19 +4,23 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.nio.file.attribute.DosFileAttributeView;
 import java.nio.file.attribute.DosFileAttributes;
 import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.nio.file.attribute.UserDefinedFileAttributeView;
+import java.util.Arrays;
 import java.util.List;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -236,5 +240,32 @@ class WinFileUtilTest {
     assertArrayEquals(before, oversized, "the argument is unchanged");
     assertTrue(dos(path).readAttributes().isSystem(), "the file is unchanged");
     assertEquals("0100", flags(path));
+  }
+
+  /**
+   * A zero byte with a non-zero byte after it: refused, as Java's own file API refuses the path,
+   * though the bytes before the zero name a file. Zero bytes that only pad the end read as before.
+   */
+  @Test
+  void zeroByteInsideThePath() throws IOException {
+    Path path = file(dir, "file.txt");
+    dos(path).setSystem(true);
+    String inside = path + "\0.exe";
+    assertThrows(InvalidPathException.class, () -> Paths.get(inside), "the JDK's own answer");
+    for (byte[] argument :
+        List.of(bytes(inside), bytes("\0" + path), bytes(dir + "\0/file.txt"))) {
+      byte[] before = argument.clone();
+      assertArrayEquals(bytes("0000"), WinFileUtil.winFileAttribute(argument));
+      assertFalse(WinFileUtil.canWrite(argument));
+      assertFalse(WinFileUtil.setHidden(argument));
+      assertArrayEquals(before, argument, "the argument is unchanged");
+    }
+    assertEquals("0100", flags(path), "the file is unchanged");
+
+    byte[] padded = Arrays.copyOf(bytes(path.toString()), 1023);
+    assertArrayEquals(bytes("0100"), WinFileUtil.winFileAttribute(padded));
+    assertTrue(WinFileUtil.canWrite(padded));
+    assertTrue(WinFileUtil.setHidden(padded));
+    assertEquals("1000", flags(path + "\0"));
   }
 }
