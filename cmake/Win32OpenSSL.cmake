@@ -17,6 +17,17 @@ if(NOT NATIVES_OPENSSL_MINGW)
     "Static OpenSSL for this Windows target (include/, lib/libcrypto.a), from tools/openssl-mingw"
     FORCE)
 endif()
+# FindOpenSSL keeps what it found in the cache: when the directory changes (a new pin, another
+# -DNATIVES_OPENSSL_MINGW), a build tree configured before would otherwise go on compiling
+# against the old headers and linking the old libcrypto while recording the new version.
+if(NOT "${NATIVES_OPENSSL_MINGW}" STREQUAL "${NATIVES_OPENSSL_MINGW_FOUND}")
+  foreach(found IN ITEMS OPENSSL_INCLUDE_DIR LIB_EAY SSL_EAY OPENSSL_CRYPTO_LIBRARY
+      OPENSSL_SSL_LIBRARY)
+    unset(${found} CACHE)
+  endforeach()
+  set(NATIVES_OPENSSL_MINGW_FOUND "${NATIVES_OPENSSL_MINGW}" CACHE INTERNAL
+    "The OpenSSL directory that FindOpenSSL's cache entries come from")
+endif()
 set(OPENSSL_ROOT_DIR "${NATIVES_OPENSSL_MINGW}")
 # The toolchain searches the mingw-w64 root only; this directory is a second root.
 list(APPEND CMAKE_FIND_ROOT_PATH "${NATIVES_OPENSSL_MINGW}")
