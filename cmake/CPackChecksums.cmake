@@ -1,10 +1,9 @@
-# Run by cpack after the packages are made (CPACK_POST_BUILD_SCRIPTS): the debug package of the
-# staged debug files (cmake/CPackStaging.cmake) beside the packages, the Windows debug zip or
-# the Debian -dbgsym package, then the checksum file over all of them and the DLLs' detached
-# signatures (cmake/CPackSigning.cmake), as `sha256sum -c` reads it: CPACK_NATIVES_CHECKSUMS_NAME
-# (SHA256SUMS by default). With an OpenPGP key named (NATIVES_GPG_KEY, cmake/WindowsSigning.cmake),
-# NAME.asc beside it is gpg's detached, armoured signature of it. (CPack's own dbgsym package
-# lists build paths in its md5sums and carries no copyright.)
+# Run by cpack after the zip is made (CPACK_POST_BUILD_SCRIPTS): the debug zip of the staged debug
+# files (cmake/CPackStaging.cmake) beside the zip, then the checksum file over both and the DLLs'
+# detached signatures (cmake/CPackSigning.cmake), as `sha256sum -c` reads it:
+# CPACK_NATIVES_CHECKSUMS_NAME (SHA256SUMS by default). With an OpenPGP key named
+# (NATIVES_GPG_KEY, cmake/WindowsSigning.cmake), NAME.asc beside it is gpg's detached, armoured
+# signature of it.
 set(files ${CPACK_PACKAGE_FILES})
 # The packages are still where cpack made them; it copies them to the output directory next.
 get_filename_component(output_dir "${CPACK_OUTPUT_FILE_PREFIX}" ABSOLUTE
@@ -31,76 +30,7 @@ if(CPACK_GENERATOR STREQUAL "ZIP" AND IS_DIRECTORY "${debug_root}")
       ${debug_files}
     WORKING_DIRECTORY "${debug_root}" COMMAND_ERROR_IS_FATAL ANY)
   list(APPEND files "${debug_package}")
-elseif(CPACK_GENERATOR STREQUAL "DEB" AND IS_DIRECTORY "${debug_root}/dbgsym")
-  set(root "${debug_root}/dbgsym")
-  set(package "${CPACK_DEBIAN_JNI_PACKAGE_NAME}")
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
-    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  file(GLOB_RECURSE debug_files LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
-  list(SORT debug_files)
-  set(md5sums "")
-  set(build_ids "")
-  set(size 0)
-  foreach(file IN LISTS debug_files)
-    file(MD5 "${root}/${file}" md5)
-    string(APPEND md5sums "${md5}  ${file}\n")
-    string(REGEX REPLACE "^.*/([0-9a-f]+)/([0-9a-f]+)\\.debug$" "\\1\\2" id "${file}")
-    list(APPEND build_ids "${id}")
-    file(SIZE "${root}/${file}" bytes)
-    math(EXPR size "${size} + (${bytes} + 1023) / 1024")
-  endforeach()
-  list(JOIN build_ids " " build_ids)
-  # The documents are those of the package whose libraries these are, as in Debian's own.
-  file(MAKE_DIRECTORY "${root}/usr/share/doc" "${root}/DEBIAN")
-  file(CREATE_LINK "${package}" "${root}/usr/share/doc/${package}-dbgsym" SYMBOLIC)
-  file(WRITE "${root}/DEBIAN/md5sums" "${md5sums}")
-  file(WRITE "${root}/DEBIAN/control" "Package: ${package}-dbgsym
-Source: ${CPACK_PACKAGE_NAME}
-Version: ${CPACK_PACKAGE_VERSION}
-Architecture: ${architecture}
-Maintainer: ${CPACK_PACKAGE_CONTACT}
-Installed-Size: ${size}
-Depends: ${package} (= ${CPACK_PACKAGE_VERSION})
-Section: debug
-Priority: optional
-Description: debug symbols for ${package}
-Auto-Built-Package: debug-symbols
-Build-Ids: ${build_ids}
-")
-  execute_process(COMMAND find "${root}" -type d -exec chmod 0755 {} +
-    COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND chmod 0644 "${root}/DEBIAN/md5sums" "${root}/DEBIAN/control"
-    COMMAND_ERROR_IS_FATAL ANY)
-  if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    execute_process(COMMAND find "${root}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
-      COMMAND_ERROR_IS_FATAL ANY)
-  endif()
-  set(debug_package "${output_dir}/${package}-dbgsym_${CPACK_PACKAGE_VERSION}_${architecture}.ddeb")
-  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${root}" "${debug_package}"
-    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-  list(APPEND files "${debug_package}")
 endif()
-
-# CPack gives the members of a .deb (debian-binary, control.tar.gz, data.tar.gz) the mode its
-# own temporary files had, which the umask decides: each header gets 0644, as dpkg-deb writes.
-file(WRITE "${debug_root}/ar-mode" "100644  ")
-foreach(file IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT file MATCHES "\\.deb$")
-    continue()
-  endif()
-  file(SIZE "${file}" total)
-  set(offset 8)
-  while(offset LESS total)
-    # An ar member header: name 16, time 12, owner 6, group 6, mode 8, size 10, "`\n".
-    file(READ "${file}" header OFFSET ${offset} LIMIT 60)
-    string(SUBSTRING "${header}" 48 10 size)
-    string(STRIP "${size}" size)
-    math(EXPR mode_offset "${offset} + 40")
-    execute_process(COMMAND dd "of=${file}" bs=1 "seek=${mode_offset}" conv=notrunc status=none
-      INPUT_FILE "${debug_root}/ar-mode" COMMAND_ERROR_IS_FATAL ANY)
-    math(EXPR offset "${offset} + 60 + ${size} + ${size} % 2")
-  endwhile()
-endforeach()
 
 # CPack's zip records the owner and group of each staged file (the builder's uid and gid, in the
 # entry's "ux" extra field, 0x7875), so a zip built by root and one built by a user differ: every

@@ -1,18 +1,18 @@
-# Where the libraries and the jar are installed, and the packages CPack makes from these rules.
+# Where the libraries and the jar are installed, the Debian packages, and the Windows zip that
+# CPack makes from these rules.
 #
 # On Linux (GNUInstallDirs): the JNI libraries in LIBDIR/jni (on Debian
-# /usr/lib/x86_64-linux-gnu/jni, which Debian's OpenJDK has on its default java.library.path) and
-# the jar in DATADIR/java. `cpack -G DEB` makes two packages as Debian's own JNI libraries come:
-# libtovarek-natives-jni (the libraries, for this architecture, its Depends computed by
-# dpkg-shlibdeps) and libtovarek-natives-java (the jar, for all architectures), which depends on it,
-# and beside them libtovarek-natives-jni-dbgsym, the libraries' debug information.
+# /usr/lib/x86_64-linux-gnu/jni, which Debian's OpenJDK has on its default java.library.path),
+# the jar with its javadoc and sources jars in DATADIR/java and its pom in DATADIR/maven-repo. The
+# Debian packages come from the source package in debian/: the target debian-packages (the package
+# preset's build) exports the commit as the orig tarball and runs dpkg-buildpackage on it
+# (tools/debian-package), which writes SHA256SUMS-debian-ARCH beside them.
 #
 # On Windows (the mingw-w64 cross build): a zip of every DLL that natives_jni_library makes, the
-# jar with its javadoc and sources jars, a README, the licences and the build record, all at the top of the zip, and a debug zip of
-# the DLLs' debug information, and, when a key is named, the DLLs' detached Authenticode signatures
-# (cmake/WindowsSigning.cmake). Every package build writes a checksum file beside its packages:
-# SHA256SUMS-windows-x64 or -x86 for the zips (with NAME.asc, its OpenPGP signature, when a key is
-# named), SHA256SUMS-debian-ARCH for the Debian packages.
+# jar with its javadoc and sources jars, a README, the licences and the build record, all at the
+# top of the zip, and a debug zip of the DLLs' debug information, and, when a key is named, the
+# DLLs' detached Authenticode signatures (cmake/WindowsSigning.cmake). Beside them the checksum
+# file SHA256SUMS-windows-x64 or -x86 (with NAME.asc, its OpenPGP signature, when a key is named).
 if(WIN32)
   set(NATIVES_INSTALL_JNIDIR .)
   set(NATIVES_INSTALL_JARDIR .)
@@ -27,8 +27,7 @@ else()
   set(natives_java_dirs "${NATIVES_INSTALL_JARDIR}" "${CMAKE_INSTALL_DATADIR}/maven-repo")
   foreach(component IN ITEMS jni java)
     install(CODE "
-      foreach(dir IN ITEMS ${natives_${component}_dirs}
-          ${CMAKE_INSTALL_DATADIR}/doc/libtovarek-natives-${component})
+      foreach(dir IN ITEMS ${natives_${component}_dirs})
         if(NOT IS_ABSOLUTE \"\${dir}\")
           set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
         endif()
@@ -46,8 +45,6 @@ else()
       endforeach()" COMPONENT ${component})
   endforeach()
 endif()
-
-set(CPACK_PACKAGE_CONTACT "Tovarek natives developers <natives@tovarek.invalid>")
 
 # The libraries are installed by natives_jni_library (cmake/JniLibrary.cmake); the jar here.
 get_target_property(natives_jar tovarek-natives JAR_FILE)
@@ -103,6 +100,17 @@ else()
     COMPONENT java)
 endif()
 
+if(NOT WIN32)
+  # The Debian packages of the source package in debian/, built from the last commit (see
+  # tools/debian-package), into packages/ with SHA256SUMS-debian-ARCH.
+  add_custom_target(debian-packages
+    COMMAND "${PROJECT_SOURCE_DIR}/tools/debian-package" "${PROJECT_BINARY_DIR}/debian-source"
+      "${PROJECT_BINARY_DIR}/packages"
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" USES_TERMINAL VERBATIM)
+  return()
+endif()
+
+set(CPACK_PACKAGE_CONTACT "Tovarek natives developers <natives@tovarek.invalid>")
 set(CPACK_PACKAGE_NAME tovarek-natives)
 set(CPACK_PACKAGE_VENDOR Tovarek)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -110,68 +118,29 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_COMPONENTS_ALL jni java)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 
-# Reproducible packages (cmake/CPackProject.cmake, run by cpack for each generator): cpack runs
-# with SOURCE_DATE_EPOCH and TZ=UTC, the staged files get fixed modes and times before packing
-# (cmake/CPackStaging.cmake; the builder's umask must not reach the packages), and
-# cmake/CPackChecksums.cmake writes the checksum file beside the packages.
+# Reproducible zips (cmake/CPackProject.cmake, run by cpack): cpack runs with SOURCE_DATE_EPOCH
+# and TZ=UTC, the staged files get fixed modes and times before packing (cmake/CPackStaging.cmake;
+# the builder's umask must not reach the zips), and cmake/CPackChecksums.cmake writes the debug
+# zip and the checksum file beside the zip.
 set(CPACK_NATIVES_SOURCE_DATE_EPOCH "${NATIVES_SOURCE_DATE_EPOCH}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaging.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackChecksums.cmake")
-# The packages hold stripped libraries; the debug information comes from the unstripped ones of
-# the build and goes into a debug package of its own (cmake/CPackStaging.cmake).
+# The zip holds stripped DLLs; the debug information comes from the unstripped ones of the build
+# and goes into the debug zip (cmake/CPackStaging.cmake).
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NATIVES_OBJCOPY "${CMAKE_OBJCOPY}")
-set(CPACK_NATIVES_READELF "${CMAKE_READELF}")
 
-if(WIN32)
-  # The debug zip (FILE_NAME-debug.zip) holds NAME.dll.debug: beside NAME.dll, a debugger finds it.
-  set(CPACK_NATIVES_BINARY_DIR "${PROJECT_BINARY_DIR}/bin")
-  find_package(Java 17 QUIET COMPONENTS Development)
-  set(CPACK_NATIVES_JAR "${Java_JAR_EXECUTABLE}")
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-  set(CPACK_PACKAGE_FILE_NAME "tovarek-natives-${PROJECT_VERSION}-windows-${natives_windows_arch}")
-  # Named for the set it covers, so that both architectures' lie in one directory.
-  set(CPACK_NATIVES_CHECKSUMS_NAME "SHA256SUMS-windows-${natives_windows_arch}")
-  # After the staging: the DLLs are signed as they go into the zip.
-  list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackSigning.cmake")
-else()
-  set(natives_jni_package libtovarek-natives-jni)
-  set(natives_java_package libtovarek-natives-java)
-  # Each package's copyright and changelog.gz (a native package's Debian changelog, dated by
-  # NATIVES_SOURCE_DATE_EPOCH, or at configure time without one).
-  string(TIMESTAMP natives_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-  configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in"
-    "${PROJECT_BINARY_DIR}/packaging/changelog" @ONLY)
-  execute_process(COMMAND gzip -9nf "${PROJECT_BINARY_DIR}/packaging/changelog"
-    COMMAND_ERROR_IS_FATAL ANY)
-  foreach(component IN ITEMS jni java)
-    install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright"
-      "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
-      DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/libtovarek-natives-${component}"
-      COMPONENT ${component})
-  endforeach()
-
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_DEB_COMPONENT_INSTALL ON)
-  # libtovarek-natives-jni-dbgsym_VERSION_ARCH.ddeb beside the packages: the debug information.
-  set(CPACK_NATIVES_BINARY_DIR "${PROJECT_BINARY_DIR}/lib")
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION java)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-
-  set(CPACK_DEBIAN_JNI_PACKAGE_NAME ${natives_jni_package})
-  set(CPACK_DEBIAN_JNI_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_COMPONENT_JNI_DESCRIPTION
-    "JNI libraries Tolvane and Daskorn\nThe native libraries behind the Java classes LoginControl (Tolvane: a login\ncipher) and WinFileUtil (Daskorn: file attribute flags as Windows keeps them).\nThe Java declarations are in libtovarek-natives-java.")
-
-  set(CPACK_DEBIAN_JAVA_PACKAGE_NAME ${natives_java_package})
-  set(CPACK_DEBIAN_JAVA_PACKAGE_ARCHITECTURE all)
-  # One ABI: the jar's declarations and the libraries' natives come from the same version.
-  set(CPACK_DEBIAN_JAVA_PACKAGE_DEPENDS "${natives_jni_package} (= ${PROJECT_VERSION})")
-  set(CPACK_COMPONENT_JAVA_DESCRIPTION
-    "Java declarations of the Tolvane and Daskorn natives\nThe classes com.tovarek.halvessa.common.LoginControl and\ncom.tovarek.util.WinFileUtil, whose natives libtovarek-natives-jni provides,\nin /usr/share/java/tovarek-natives.jar.")
-endif()
+# The debug zip (FILE_NAME-debug.zip) holds NAME.dll.debug: beside NAME.dll, a debugger finds it.
+set(CPACK_NATIVES_BINARY_DIR "${PROJECT_BINARY_DIR}/bin")
+find_package(Java 17 QUIET COMPONENTS Development)
+set(CPACK_NATIVES_JAR "${Java_JAR_EXECUTABLE}")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+set(CPACK_PACKAGE_FILE_NAME "tovarek-natives-${PROJECT_VERSION}-windows-${natives_windows_arch}")
+# Named for the set it covers, so that both architectures' lie in one directory.
+set(CPACK_NATIVES_CHECKSUMS_NAME "SHA256SUMS-windows-${natives_windows_arch}")
+# After the staging: the DLLs are signed as they go into the zip.
+list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackSigning.cmake")
 
 include(CPack)

@@ -1,9 +1,10 @@
 # Builds of one commit give the same bytes wherever, whenever and by whomever they run.
 #
 # NATIVES_SOURCE_DATE_EPOCH is the time every artifact carries: SOURCE_DATE_EPOCH when it is set,
-# else the time of the last commit of this source tree. It dates the jar's entries, the packages'
-# members and changelog and the DLLs' PE time stamps; this configure run and cpack see it as
-# SOURCE_DATE_EPOCH. A new commit makes the next build configure again, so the time follows it.
+# else the time of the last commit of this source tree. It dates the jar's entries, the zips'
+# members and the DLLs' PE time stamps; this configure run and cpack see it as SOURCE_DATE_EPOCH.
+# A new commit makes the next build configure again, so the time follows it. (The Debian build
+# sets SOURCE_DATE_EPOCH itself, from the last entry of debian/changelog.)
 set(NATIVES_SOURCE_DATE_EPOCH "")
 # The commit built, for the Windows zip's build record: "unknown" outside this tree's repository.
 set(NATIVES_SOURCE_COMMIT unknown)
