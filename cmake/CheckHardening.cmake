@@ -1,12 +1,18 @@
 # Checks that a linked binary carries the hardening of cmake/Hardening.cmake. Script mode:
-#   cmake -DFORMAT=ELF -DBINARY=lib.so -DREADELF=readelf -DOBJDUMP=objdump -DFORTIFY=3 -P ...
+#   cmake -DFORMAT=ELF -DBINARY=lib.so -DREADELF=readelf -DOBJDUMP=objdump -DFORTIFY=3
+#         -DCONTROL_FLOW=cet -DPROCESSOR=x86_64 -P ...
 #   cmake -DFORMAT=PE -DBINARY=lib.dll -DOBJDUMP=x86_64-w64-mingw32-objdump
 #         -DNM=x86_64-w64-mingw32-nm -DBITS=64 -DFORTIFY=2 -P ...
 # ELF: full RELRO (a GNU_RELRO segment and immediate binding), a stack that is not executable,
 # the stack protector's __stack_chk_fail, fortified libc calls (__*_chk) when FORTIFY is not 0,
-# and the endbr64 landing pad of -fcf-protection at the start of the exported natives (Debian 12's
-# crti.o and crtn.o carry no CET property note, so the linked binary has none either: the
-# instructions are what can be seen).
+# and the processor's control-flow protection (CONTROL_FLOW, NATIVES_CONTROL_FLOW of
+# cmake/Hardening.cmake; cet when not given). Debian 12's crti.o and crtn.o carry no property note
+# of CET or of BTI and PAC, so the linked binary has none either, though every object of ours
+# has: the instructions are what can be seen. cet: the endbr64 (endbr32) landing pad of
+# -fcf-protection at the start of the exported natives. branch-protection (aarch64): BTI landing
+# pads (bti c), and the exported natives beginning by signing their return address (paciasp,
+# itself a landing pad) that they authenticate (autiasp) before returning. none (s390x): nothing
+# to check, and the output says so.
 # PE: DYNAMIC_BASE and NX_COMPAT among the DLL characteristics, and HIGH_ENTROPY_VA for a 64-bit
 # DLL (BITS=64; a 32-bit address space has no room for more entropy). In the symbols of the
 # unstripped DLL (the runtime is linked in, so they are defined there, not imported): the stack
@@ -17,6 +23,7 @@
 # only, and the assembler's -muse-unaligned-vector-move (the Windows block of CMakeLists.txt) must have
 # made every one unaligned.
 set(missing "")
+set(unchecked "")
 
 function(tool_output variable)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output RESULT_VARIABLE status ERROR_QUIET)
@@ -44,9 +51,22 @@ if(FORMAT STREQUAL "ELF")
   if(NOT FORTIFY EQUAL 0)
     expect("${symbols}" "UND __[a-z0-9_]+_chk@" "fortified calls (-D_FORTIFY_SOURCE=${FORTIFY})")
   endif()
-  # An exported native begins with a landing pad for indirect branches.
-  expect("${code}" "<Java_[A-Za-z0-9_]+>:\n[^\n]*endbr64"
-    "control-flow protection (-fcf-protection)")
+  if(NOT DEFINED CONTROL_FLOW OR CONTROL_FLOW STREQUAL "cet")
+    # An exported native begins with a landing pad for indirect branches.
+    expect("${code}" "<Java_[A-Za-z0-9_]+>:\n[^\n]*endbr(64|32)"
+      "control-flow protection (-fcf-protection)")
+  elseif(CONTROL_FLOW STREQUAL "branch-protection")
+    expect("${code}" "[\t ]bti[\t ]+c\n"
+      "branch target identification (-mbranch-protection=standard)")
+    expect("${code}" "<Java_[A-Za-z0-9_]+>:\n[^\n]*[\t ]paciasp"
+      "signed return addresses (-mbranch-protection=standard)")
+    expect("${code}" "[\t ]autiasp"
+      "authenticated return addresses (-mbranch-protection=standard)")
+  elseif(CONTROL_FLOW STREQUAL "none")
+    set(unchecked "; ${PROCESSOR} has no control-flow protection to check")
+  else()
+    message(FATAL_ERROR "CONTROL_FLOW must be cet, branch-protection or none")
+  endif()
 elseif(FORMAT STREQUAL "PE")
   tool_output(headers "${OBJDUMP}" --private-headers "${BINARY}")
   # The flag names stand on the lines under the value, indented with tabs.
@@ -89,4 +109,4 @@ if(missing)
   list(JOIN missing ", " missing)
   message(FATAL_ERROR "${BINARY} lacks: ${missing}")
 endif()
-message(STATUS "${BINARY}: hardened")
+message(STATUS "${BINARY}: hardened${unchecked}")

@@ -1,9 +1,11 @@
 # Debian's hardening defaults for every target defined after this point.
 #
 # Linux (ELF): a stack protector on every function with arrays or addresses of locals, stack
-# clash protection, control-flow protection (CET), fortified libc calls in optimized builds that
-# no sanitizer instruments (level 3 where the compiler has __builtin_dynamic_object_size), and
-# full RELRO, immediate binding and a stack that is not executable.
+# clash protection, the processor's control-flow protection (NATIVES_CONTROL_FLOW: CET on x86,
+# branch protection, BTI and PAC, on aarch64; s390x has none), fortified libc calls in optimized
+# builds that no sanitizer instruments (level 3 where the compiler has
+# __builtin_dynamic_object_size), and full RELRO, immediate binding and a stack that is not
+# executable.
 #
 # Windows (PE, cross built with mingw-w64): the same stack protector and fortified C library
 # calls (level 2: mingw-w64's headers have no level 3), address space layout randomization (with
@@ -19,8 +21,19 @@ if(WIN32)
     add_link_options(LINKER:--high-entropy-va)
   endif()
 else()
-  add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  add_compile_options(-fstack-protector-strong -fstack-clash-protection)
   add_link_options(LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
+  # Each flag exists only for its processor: GCC rejects the others' ("not supported for this
+  # target"). A processor not named here builds without, and the check says so.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+    set(NATIVES_CONTROL_FLOW cet)
+    add_compile_options(-fcf-protection)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(NATIVES_CONTROL_FLOW branch-protection)
+    add_compile_options(-mbranch-protection=standard)
+  else()
+    set(NATIVES_CONTROL_FLOW none)
+  endif()
 endif()
 
 # _FORTIFY_SOURCE needs the optimizer, and hides calls from the sanitizers' interceptors.

@@ -13,6 +13,8 @@ import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 import org.junit.jupiter.api.Test;
@@ -38,8 +40,15 @@ class NearlyFullHeapTest {
     String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
     String classPath =
         locationOf(LoginControl.class) + File.pathSeparator + locationOf(NearlyFullHeapTest.class);
-    ProcessBuilder builder =
-        new ProcessBuilder(
+    // Under an emulator (a cross build's tests under qemu-user) the child VM runs under the same
+    // one: the property names its command, its words separated by ';'.
+    List<String> command = new ArrayList<>();
+    String emulator = System.getProperty("natives.test.emulator", "");
+    if (!emulator.isEmpty()) {
+      command.addAll(Arrays.asList(emulator.split(";")));
+    }
+    command.addAll(
+        List.of(
             java,
             "-Xcheck:jni",
             "-Xmx32m",
@@ -48,7 +57,8 @@ class NearlyFullHeapTest {
             "-cp",
             classPath,
             Child.class.getName(),
-            file.toString());
+            file.toString()));
+    ProcessBuilder builder = new ProcessBuilder(command);
     builder.redirectErrorStream(true);
     Process child = builder.start();
     String output = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
