@@ -26,14 +26,17 @@ constexpr DWORD kAnonymous = SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
 // file system without opening anything and fails for all of those, so under Wine a path must
 // pass it first. Windows' own GetFileAttributesW reaches the file system through an open of its
 // own, which asks for no quality of service, so there the one open below stays the only one.
+// Asked once, as the library loads (a namespace-scope constant: no guard of a function-local
+// static, which would take winpthreads into the DLL), not on every open.
 bool underWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
+const bool kUnderWine = underWine();
 
 HANDLE openExisting(const WindowsPath& path, DWORD access, DWORD share, DWORD flags) {
   if (path.get() == nullptr) return INVALID_HANDLE_VALUE;
-  if (underWine() && GetFileAttributesW(path.get()) == INVALID_FILE_ATTRIBUTES) {
+  if (kUnderWine && GetFileAttributesW(path.get()) == INVALID_FILE_ATTRIBUTES) {
     return INVALID_HANDLE_VALUE;
   }
   return CreateFileW(path.get(), access, share, nullptr, OPEN_EXISTING, flags | kAnonymous,
