@@ -13,17 +13,10 @@
 #include <utility>
 
 #include "bridge/ByteArrayBridge.h"
+#include "bridge/Compiler.h"
 #include "tolvane/LoginCipher.h"
 #include "tolvane/codec/Base64Alphabet.h"
 #include "tolvane/secret/SecretBuffer.h"
-
-// The frame is inlined into each native, as one function written for it would be: a call of its
-// own would cost more than the rest of the frame for a short text.
-#if defined(__GNUC__) || defined(__clang__)
-#define NATIVES_FRAME_INLINE [[gnu::always_inline]] inline
-#else
-#define NATIVES_FRAME_INLINE inline
-#endif
 
 namespace tolvane {
 
@@ -32,7 +25,7 @@ namespace tolvane {
 // is involved, so a failed allocation is a null pointer and nothing else: the operation needs
 // nothing of the instance, and runs on a local instance instead.
 template <typename Operation>
-NATIVES_FRAME_INLINE int runOnLoginCipher(Operation&& operation) {
+NATIVES_ALWAYS_INLINE int runOnLoginCipher(Operation&& operation) {
   void* storage = std::malloc(sizeof(LoginCipher));
   if (storage == nullptr) {
     LoginCipher local;
@@ -157,8 +150,8 @@ struct Truth {
 // outputs, and makes the form's result. Arguments and outputs are wiped as the frame ends, on
 // every path.
 template <typename Form, std::size_t N, typename Operation>
-NATIVES_FRAME_INLINE typename Form::Result runNative(JNIEnv* env, const jbyteArray (&arrays)[N],
-                                                     Operation operation) {
+NATIVES_ALWAYS_INLINE typename Form::Result runNative(JNIEnv* env, const jbyteArray (&arrays)[N],
+                                                      Operation operation) {
   Form outputs;
   std::array<SecretText, N> arguments;
   for (std::size_t i = 0; i < N; ++i) {

@@ -74,7 +74,7 @@ std::uint64_t bigEndian64(const unsigned char* in) {
   std::uint64_t word = 0;
   if constexpr (kLittleEndian) {
     std::memcpy(&word, in, sizeof word);
-    return __builtin_bswap64(word);
+    return bridge::byteSwap64(word);
   }
   for (std::size_t k = 0; k < 8; ++k) word = (word << 8) | in[k];
   return word;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "bridge/Compiler.h"
+
 #include "tolvane/secret/SecretBuffer.h"
 #include "tolvane/secret/Wipe.h"
 
@@ -56,17 +58,11 @@ constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
 }  // namespace
 
 std::size_t decimalDigitCount(std::uint64_t value) {
-#if defined(__GNUC__) || defined(__clang__)
   // From the bit length: floor(bits * log10(2)) is the digit count or one less, which the power
   // of ten decides.
-  const auto bits = static_cast<std::size_t>(64 - __builtin_clzll(value | 1u));
+  const auto bits = static_cast<std::size_t>(64 - bridge::leadingZeros64(value | 1u));
   const std::size_t guess = (bits * 1233) >> 12;
   return guess + (value >= kPowersOfTen[guess] || value == 0 ? 1 : 0);
-#else
-  std::size_t count = 1;
-  while (count < kMaxDigits64 && value >= kPowersOfTen[count]) ++count;
-  return count;
-#endif
 }
 
 namespace {

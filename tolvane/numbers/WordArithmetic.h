@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bridge/Compiler.h"
+
 namespace tolvane {
 
 // Exact modular arithmetic for a modulus n with 2 <= n < 2^32, where every product of two
@@ -20,7 +22,7 @@ class WordModulus {
 
   // x mod n, for any 64-bit x.
   std::uint64_t reduce(std::uint64_t x) const {
-    const std::uint64_t quotient = highProduct(x, reciprocal_);
+    const std::uint64_t quotient = bridge::multiplyHigh(x, reciprocal_);
     std::uint64_t rest = x - quotient * n_;
     if (rest >= n_) rest -= n_;
     if (rest >= n_) rest -= n_;
@@ -31,22 +33,6 @@ class WordModulus {
   std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const { return reduce(a * b); }
 
  private:
-  // The upper 64 bits of the 128-bit product a * b.
-  static std::uint64_t highProduct(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using Wide = unsigned __int128;
-    return static_cast<std::uint64_t>((static_cast<Wide>(a) * b) >> 64);
-#else
-    // 32-bit targets have no 128-bit type: four 32 x 32-bit products and their carries.
-    constexpr std::uint64_t kLow = 0xFFFFFFFFu;
-    const std::uint64_t aLow = a & kLow, aHigh = a >> 32, bLow = b & kLow, bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
-    const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kLow) + (highLow & kLow);
-    return highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
-#endif
-  }
-
   std::uint64_t n_;
   std::uint64_t reciprocal_;
 };
