@@ -1,12 +1,25 @@
 // What the platform itself costs a native call, apart from the code of the library: one malloc
-// and free (each native allocates its LoginCipher) and one read of the operating system's random
-// source (each key pair reads it once). Compared between builds, they tell which part of a
-// difference is the system's (or Wine's) rather than the code's.
+// and free (each native allocates its LoginCipher), one read of the operating system's random
+// source (each key pair reads it once), and the C library's copies, fills and length counts.
+// Compared between builds, they tell which part of a difference is the system's (or Wine's)
+// rather than the code's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+// windows.h first: bcrypt.h needs its types.
+#include <bcrypt.h>
+#else
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include "tolvane/LoginCipher.h"
 #include "tolvane/keys/RandomSource.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -25,6 +38,82 @@ void benchMallocFree(benchmark::State& state) {
 // A LoginCipher's few bytes, and a TextBuffer's size; on several threads, whether the allocator
 // serialises them.
 BENCHMARK(benchMallocFree)->Arg(8)->Arg(1024)->ThreadRange(1, 8)->UseRealTime();
+
+// Exactly the allocation of every native call, on one thread: tools/bench-windows takes the
+// difference between two builds out of each native's time.
+void benchMallocFreeOfLoginCipher(benchmark::State& state) {
+  for (auto _ : state) {
+    void* block = std::malloc(sizeof(LoginCipher));
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(benchMallocFreeOfLoginCipher);
+
+// The C library's memcpy, memset and strnlen (on Windows the system's or mingw-w64's own), on
+// sizes that the natives pass them: a password's 16 bytes and a text buffer's 1,024.
+void benchMemcpy(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<char> from(size, 'q');
+  std::vector<char> to(size);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), size);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(benchMemcpy)->Arg(16)->Arg(1024);
+
+void benchMemset(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<char> to(size);
+  for (auto _ : state) {
+    std::memset(to.data(), 0, size);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(benchMemset)->Arg(16)->Arg(1024);
+
+// A text of 1,024 characters in a buffer of 1,025.
+void benchStrnlen(benchmark::State& state) {
+  std::vector<char> text(1025, 'q');
+  text.back() = '\0';
+  std::size_t length = 0;
+  for (auto _ : state) {
+    char* bytes = text.data();
+    benchmark::DoNotOptimize(bytes);
+    length = strnlen(bytes, text.size());
+    benchmark::DoNotOptimize(length);
+  }
+  if (length != 1024) state.SkipWithError("strnlen miscounted");
+  state.SetBytesProcessed(state.iterations() * 1024);
+}
+BENCHMARK(benchStrnlen);
+
+// The system's random source itself, 32 bytes a read: BCryptGenRandom on Windows, the getrandom
+// system call elsewhere, as RandomSource calls them.
+bool systemRandom(unsigned char* bytes, std::size_t size) {
+#if defined(_WIN32)
+  return BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size),
+                         BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0;
+#else
+  return syscall(SYS_getrandom, bytes, size, 0u) == static_cast<long>(size);
+#endif
+}
+
+void benchSystemRandom(benchmark::State& state) {
+  unsigned char bytes[32] = {};
+  bool allRead = true;
+  for (auto _ : state) {
+    allRead = systemRandom(bytes, sizeof bytes) && allRead;
+    benchmark::DoNotOptimize(bytes);
+  }
+  if (!allRead) state.SkipWithError("the random source failed");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(benchSystemRandom);
 
 // One read of the random source: a source of its own per draw, as drawPrimeIndex makes.
 void benchRandomRead(benchmark::State& state) {
