@@ -1,12 +1,9 @@
-// The six natives of LoginControl, each through its exported function and the tests' fake
-// JNIEnv, on the inputs of the JVM benchmark and fixed key pairs, so that Linux and Windows time
-// the same work. Each checks its result once before it is timed: a native that answered from an
-// empty or wrong input would time nothing.
-//
-// Beside each native, benchFakeJni* replays the JNI calls that the native made, on the same fake
-// with no native between them: what the fake itself costs (it records every call and allocates
-// the arrays it makes, and Wine's heap costs more than glibc's), so that the fake's part of a
-// difference between two builds can be told from the native's.
+// The six natives of LoginControl, each through its exported function, on the inputs of the JVM
+// benchmark and fixed key pairs, so that Linux and Windows time the same work. They are timed on
+// BenchJni, whose calls cost next to nothing, so that a native's time is its own and its one
+// malloc (the LoginCipher) is the only allocation of a call. Each checks the result of that very
+// driver once before it is timed, through the tests' FakeJni (a native that answered from an empty
+// or wrong input would time nothing); a failed check stops the benchmark with an error.
 #include <benchmark/benchmark.h>
 #include <com_tovarek_halvessa_common_LoginControl.h>
 #include <openssl/evp.h>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchInput.h"
+#include "bench/BenchJni.h"
 #include "tests/support/FakeJni.h"
 #include "tests/support/ResultFields.h"
 
@@ -36,7 +34,7 @@ constexpr char kWrongPassword[] = "Tr0ub4dor&3y";
 constexpr char kSecond[] = "mac-of-today";
 constexpr char kText12[] = "hello world!";
 
-// One native on its arguments, made in a fake in the order of the case's texts: the result
+// One native on its arguments, made in a JNIEnv in the order of the case's texts: the result
 // array's address, or the boolean.
 using NativeCall = std::uintptr_t (*)(JNIEnv* env, const jbyteArray* arguments);
 
@@ -46,24 +44,27 @@ struct NativeCase {
   bool returnsBoolean = false;
 };
 
-std::vector<jbyteArray> arraysOf(FakeJni& jni, const std::vector<std::string>& texts) {
+template <class Jni>
+std::vector<jbyteArray> arraysOf(Jni& jni, const std::vector<std::string>& texts) {
   std::vector<jbyteArray> arrays;
   for (const std::string& text : texts) arrays.push_back(jni.array(text));
   return arrays;
 }
 
-// The result of one call in `jni`: its bytes, "true" or "false", or nothing for null.
-std::optional<std::string> resultOf(FakeJni& jni, const NativeCase& c) {
-  const std::vector<jbyteArray> arrays = arraysOf(jni, c.arguments);
+// The result of one call on `arrays` in `jni`: its bytes, "true" or "false", or nothing for null.
+template <class Jni>
+std::optional<std::string> resultOf(Jni& jni, const NativeCase& c,
+                                    const std::vector<jbyteArray>& arrays) {
   const std::uintptr_t result = c.call(jni.env(), arrays.data());
   if (c.returnsBoolean) return std::string(result != 0 ? "true" : "false");
   if (result == 0) return std::nullopt;
   return jni.bytesOf(reinterpret_cast<jbyteArray>(result));
 }
 
+// The same in a fresh FakeJni, for the checks.
 std::optional<std::string> resultOf(const NativeCase& c) {
   FakeJni jni;
-  return resultOf(jni, c);
+  return resultOf(jni, c, arraysOf(jni, c.arguments));
 }
 
 // ---- the natives ----
@@ -129,146 +130,17 @@ std::string passwordUnderA() {
 
 // ---- timing ----
 
-// The fake keeps every call and every array it made; a fresh one now and then keeps its memory
-// small, made and dropped outside the timing.
-constexpr std::int64_t kCallsPerFake = 1024;
-
-void timeNative(benchmark::State& state, const NativeCase& c) {
-  std::optional<FakeJni> jni;
-  std::vector<jbyteArray> arrays;
-  std::int64_t calls = 0;
-  for (auto _ : state) {
-    if (calls++ % kCallsPerFake == 0) {
-      state.PauseTiming();
-      jni.emplace();
-      arrays = arraysOf(*jni, c.arguments);
-      state.ResumeTiming();
-    }
-    benchmark::DoNotOptimize(c.call(jni->env(), arrays.data()));
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-// Runs `c` after its result passed `check`; a failed check stops the benchmark with `what`.
+// Times `c` on BenchJni after the result of its first call there passed `check`; a failed check
+// stops the benchmark with `what`.
 template <class Check>
 void benchNative(benchmark::State& state, const NativeCase& c, Check check, const char* what) {
-  if (!check(resultOf(c))) {
+  BenchJni jni;
+  const std::vector<jbyteArray> arrays = arraysOf(jni, c.arguments);
+  if (!check(resultOf(jni, c, arrays))) {
     state.SkipWithError(what);
     return;
   }
-  timeNative(state, c);
-}
-
-// One JNI call of a native, as the fake recorded it: on argument `argument`, or on the array the
-// replay made last when `argument` is -1.
-struct ReplayedCall {
-  enum class Function {
-    kGetArrayLength,
-    kGetByteArrayRegion,
-    kExceptionCheck,
-    kNewByteArray,
-    kSetByteArrayRegion,
-    kGetByteArrayElements,
-    kReleaseByteArrayElements
-  };
-  Function function;
-  int argument;
-  jsize start;
-  jsize length;
-  jint mode;
-};
-
-constexpr jsize kReplayBufferSize = 16384;
-
-// The calls that one call of `c` made, or nothing when one of them is not replayable.
-std::optional<std::vector<ReplayedCall>> callsOf(const NativeCase& c) {
-  FakeJni jni;
-  const std::vector<jbyteArray> arrays = arraysOf(jni, c.arguments);
-  c.call(jni.env(), arrays.data());
-  std::vector<ReplayedCall> script;
-  for (const FakeJni::Call& call : jni.calls()) {
-    ReplayedCall replayed{ReplayedCall::Function::kExceptionCheck, -1, call.start, call.length,
-                          call.mode};
-    for (std::size_t i = 0; i < arrays.size(); ++i) {
-      if (arrays[i] == call.array) replayed.argument = static_cast<int>(i);
-    }
-    using F = ReplayedCall::Function;
-    if (call.function == "GetArrayLength") {
-      replayed.function = F::kGetArrayLength;
-    } else if (call.function == "GetByteArrayRegion") {
-      replayed.function = F::kGetByteArrayRegion;
-    } else if (call.function == "ExceptionCheck") {
-      replayed.function = F::kExceptionCheck;
-    } else if (call.function == "NewByteArray") {
-      replayed.function = F::kNewByteArray;
-    } else if (call.function == "SetByteArrayRegion") {
-      replayed.function = F::kSetByteArrayRegion;
-    } else if (call.function == "GetByteArrayElements") {
-      replayed.function = F::kGetByteArrayElements;
-    } else if (call.function == "ReleaseByteArrayElements") {
-      replayed.function = F::kReleaseByteArrayElements;
-    } else {
-      return std::nullopt;
-    }
-    if (call.length < 0 || call.length > kReplayBufferSize) return std::nullopt;
-    script.push_back(replayed);
-  }
-  return script;
-}
-
-void replay(JNIEnv* env, const std::vector<ReplayedCall>& script, const jbyteArray* arguments,
-            jbyte* buffer) {
-  using F = ReplayedCall::Function;
-  jbyteArray made = nullptr;
-  jbyte* elements = nullptr;
-  for (const ReplayedCall& call : script) {
-    jbyteArray array = call.argument >= 0 ? arguments[call.argument] : made;
-    switch (call.function) {
-      case F::kGetArrayLength:
-        benchmark::DoNotOptimize(env->GetArrayLength(array));
-        break;
-      case F::kGetByteArrayRegion:
-        env->GetByteArrayRegion(array, call.start, call.length, buffer);
-        break;
-      case F::kExceptionCheck:
-        benchmark::DoNotOptimize(env->ExceptionCheck());
-        break;
-      case F::kNewByteArray:
-        made = env->NewByteArray(call.length);
-        break;
-      case F::kSetByteArrayRegion:
-        env->SetByteArrayRegion(array, call.start, call.length, buffer);
-        break;
-      case F::kGetByteArrayElements:
-        elements = env->GetByteArrayElements(array, nullptr);
-        break;
-      case F::kReleaseByteArrayElements:
-        env->ReleaseByteArrayElements(array, elements, call.mode);
-        break;
-    }
-  }
-  benchmark::DoNotOptimize(made);
-}
-
-void benchFakeJni(benchmark::State& state, const NativeCase& c) {
-  const std::optional<std::vector<ReplayedCall>> script = callsOf(c);
-  if (!script) {
-    state.SkipWithError("a JNI call the replay does not know");
-    return;
-  }
-  std::vector<jbyte> buffer(kReplayBufferSize, 'q');
-  std::optional<FakeJni> jni;
-  std::vector<jbyteArray> arrays;
-  std::int64_t calls = 0;
-  for (auto _ : state) {
-    if (calls++ % kCallsPerFake == 0) {
-      state.PauseTiming();
-      jni.emplace();
-      arrays = arraysOf(*jni, c.arguments);
-      state.ResumeTiming();
-    }
-    replay(jni->env(), *script, arrays.data(), buffer.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(c.call(jni.env(), arrays.data()));
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -304,11 +176,6 @@ void benchNativeTo64frombits(benchmark::State& state) {
 }
 BENCHMARK(benchNativeTo64frombits)->Arg(16)->Arg(1000);
 
-void benchFakeJniTo64frombits(benchmark::State& state) {
-  benchFakeJni(state, to64frombitsCase(state));
-}
-BENCHMARK(benchFakeJniTo64frombits)->Arg(16)->Arg(1000);
-
 // A fresh key pair each call: the result must validate the password and refuse another.
 void benchNativeEncryptPasswd(benchmark::State& state) {
   benchNative(
@@ -323,11 +190,6 @@ void benchNativeEncryptPasswd(benchmark::State& state) {
 }
 BENCHMARK(benchNativeEncryptPasswd);
 
-void benchFakeJniEncryptPasswd(benchmark::State& state) {
-  benchFakeJni(state, kEncryptPasswd);
-}
-BENCHMARK(benchFakeJniEncryptPasswd);
-
 void benchNativeEncryptMac(benchmark::State& state) {
   benchNative(
       state, kEncryptMac,
@@ -340,11 +202,6 @@ void benchNativeEncryptMac(benchmark::State& state) {
 }
 BENCHMARK(benchNativeEncryptMac);
 
-void benchFakeJniEncryptMac(benchmark::State& state) {
-  benchFakeJni(state, kEncryptMac);
-}
-BENCHMARK(benchFakeJniEncryptMac);
-
 // The answer true, and false for the wrong password on the same cipher text.
 void benchNativeIsValidateMac(benchmark::State& state) {
   const NativeCase c = isValidateMacCase();
@@ -356,11 +213,6 @@ void benchNativeIsValidateMac(benchmark::State& state) {
       "isValidateMac does not answer true, or not false for another password");
 }
 BENCHMARK(benchNativeIsValidateMac);
-
-void benchFakeJniIsValidateMac(benchmark::State& state) {
-  benchFakeJni(state, isValidateMacCase());
-}
-BENCHMARK(benchFakeJniIsValidateMac);
 
 // Under B: the password must validate with B's private blob, and the result must be what
 // encodeRsa gives under B.
@@ -375,11 +227,6 @@ void benchNativeEncodePasswd(benchmark::State& state) {
 }
 BENCHMARK(benchNativeEncodePasswd);
 
-void benchFakeJniEncodePasswd(benchmark::State& state) {
-  benchFakeJni(state, encodePasswdCase());
-}
-BENCHMARK(benchFakeJniEncodePasswd);
-
 void benchNativeEncodeRsa(benchmark::State& state) {
   const NativeCase c = encodeRsaCase(state);
   benchNative(
@@ -391,10 +238,5 @@ void benchNativeEncodeRsa(benchmark::State& state) {
       "encodeRsa's result does not decrypt to the text");
 }
 BENCHMARK(benchNativeEncodeRsa)->Arg(12)->Arg(176);
-
-void benchFakeJniEncodeRsa(benchmark::State& state) {
-  benchFakeJni(state, encodeRsaCase(state));
-}
-BENCHMARK(benchFakeJniEncodeRsa)->Arg(12)->Arg(176);
 
 }  // namespace

@@ -22,11 +22,14 @@ import java.util.function.Supplier;
  * in one JVM: a System.nanoTime harness with warm-up rounds, then measured rounds in which the
  * native and the Java implementation take turns, repeated in several JVM forks; medians and
  * quartiles of the time per call, throughput on 1, 2, 4 and 8 threads, and heap allocations per
- * native call when the malloc counter is preloaded.
+ * native call when the malloc counter is preloaded. to64frombits at 16, 100 and 1,000 bytes also
+ * takes turns with the JNI floor of the same size (JniFloor), for the ratio native / floor.
  *
  * <pre>
  * NativesBenchmark --smoke                  outputs checked equal, a few calls on 1 and 2 threads
- * NativesBenchmark --forks N --out DIR      the measurement: DIR/natives-vs-java.json and .dat
+ * NativesBenchmark --forks N --out DIR      the measurement: DIR/natives-vs-java.json, the same
+ *                                           as a Markdown table (natives-vs-java-table.md), and
+ *                                           the plot's .dat files
  * </pre>
  */
 public final class NativesBenchmark {
@@ -38,20 +41,39 @@ public final class NativesBenchmark {
 
   private NativesBenchmark() {}
 
-  /** One operation: the native and the Java implementation on the same arguments. */
+  /**
+   * One operation: the native and the Java implementation on the same arguments, and for
+   * to64frombits the JNI floor of the same size as a third contender in the same rounds, so that
+   * native / floor compares times taken side by side.
+   */
   private static final class Case {
     final String name;
     final double target;
     final Supplier<Object> nativeCall;
     final Supplier<Object> javaCall;
+    final Supplier<Object> floorCall;
+    final double floorTarget;
 
     Case(String name, double target, Supplier<Object> nativeCall, Supplier<Object> javaCall) {
+      this(name, target, nativeCall, javaCall, null, Double.NaN);
+    }
+
+    Case(String name, double target, Supplier<Object> nativeCall, Supplier<Object> javaCall,
+        Supplier<Object> floorCall, double floorTarget) {
       this.name = name;
       this.target = target;
       this.nativeCall = nativeCall;
       this.javaCall = javaCall;
+      this.floorCall = floorCall;
+      this.floorTarget = floorTarget;
     }
   }
+
+  /** The sizes of to64frombits that are measured, and the goals of native / JNI floor at each. */
+  private static final int[] BITS_SIZES = {16, 100, 1000};
+  private static final double[] FLOOR_TARGETS = {1.25, 1.30, 1.50};
+  /** The goals of native / Java at those sizes (none at 100 bytes). */
+  private static final double[] JAVA_TARGETS = {1.5, Double.NaN, 0.20};
 
   private static byte[] ascii(String text) {
     return text.getBytes(StandardCharsets.ISO_8859_1);
@@ -76,8 +98,7 @@ public final class NativesBenchmark {
     final byte[] publicBlob;
     final byte[] text12 = ascii("hello world!");
     final byte[] text176 = ascii("x".repeat(176).replace('x', 'q'));
-    final byte[] bits16 = textOfLength(16, 13);
-    final byte[] bits1000 = textOfLength(1000, 29);
+    final byte[][] bits = {textOfLength(16, 13), textOfLength(100, 41), textOfLength(1000, 29)};
 
     Inputs() {
       String[] result = fields(LoginControl.encryptPasswd(password));
@@ -108,21 +129,25 @@ public final class NativesBenchmark {
     cases.add(new Case("encodeRsa 12 chars", 0.15,
         () -> LoginControl.encodeRsa(in.text12, in.publicBlob),
         () -> JavaLoginControl.encodeRsa(in.text12, in.publicBlob)));
-    cases.add(new Case("encodeRsa 176 chars", 0.15,
+    cases.add(new Case("encodeRsa 176 chars", 0.055,
         () -> LoginControl.encodeRsa(in.text176, in.publicBlob),
         () -> JavaLoginControl.encodeRsa(in.text176, in.publicBlob)));
-    cases.add(new Case("to64frombits 16 B", 1.5,
-        () -> LoginControl.to64frombits(in.bits16),
-        () -> JavaLoginControl.to64frombits(in.bits16)));
-    cases.add(new Case("to64frombits 1000 B", 0.20,
-        () -> LoginControl.to64frombits(in.bits1000),
-        () -> JavaLoginControl.to64frombits(in.bits1000)));
-    // A reference, not a native of the library: the JNI calls of to64frombits on 16 bytes with
-    // no encoding between them, the least that the native can cost.
+    for (int i = 0; i < BITS_SIZES.length; i++) {
+      final byte[] bits = in.bits[i];
+      cases.add(new Case("to64frombits " + BITS_SIZES[i] + " B", JAVA_TARGETS[i],
+          () -> LoginControl.to64frombits(bits), () -> JavaLoginControl.to64frombits(bits),
+          JniFloor.available() ? () -> JniFloor.callsOfTo64frombits(bits) : null,
+          FLOOR_TARGETS[i]));
+    }
+    // References, not natives of the library: the JNI calls of to64frombits with no encoding
+    // between them, the least that the native can cost, with their own thread scaling and
+    // allocations.
     if (JniFloor.available()) {
-      cases.add(new Case("JNI calls alone 16 B", Double.NaN,
-          () -> JniFloor.callsOfTo64frombits(in.bits16),
-          () -> JavaLoginControl.to64frombits(in.bits16)));
+      for (int i = 0; i < BITS_SIZES.length; i++) {
+        final byte[] bits = in.bits[i];
+        cases.add(new Case("JNI calls alone " + BITS_SIZES[i] + " B", Double.NaN,
+            () -> JniFloor.callsOfTo64frombits(bits), () -> JavaLoginControl.to64frombits(bits)));
+      }
     }
     return cases;
   }
@@ -135,9 +160,17 @@ public final class NativesBenchmark {
 
   /** Deterministic results must be equal; the random ones must verify under the other side. */
   private static void checkOutputs(Inputs in) {
-    for (byte[] bits : new byte[][] {in.bits16, in.bits1000, in.password, new byte[0]}) {
+    for (byte[] bits : new byte[][] {in.bits[0], in.bits[1], in.bits[2], in.password,
+        new byte[0]}) {
       require(Arrays.equals(LoginControl.to64frombits(bits), JavaLoginControl.to64frombits(bits)),
           "to64frombits");
+    }
+    if (JniFloor.available()) {
+      for (byte[] bits : in.bits) {
+        byte[] floor = JniFloor.callsOfTo64frombits(bits);
+        require(floor != null && floor.length == LoginControl.to64frombits(bits).length,
+            "the JNI floor's result is as long as to64frombits'");
+      }
     }
     for (byte[] text : new byte[][] {in.text12, in.text176, new byte[0], ascii("abx")}) {
       require(Arrays.equals(LoginControl.encodeRsa(text, in.publicBlob),
@@ -256,13 +289,30 @@ public final class NativesBenchmark {
       // Warm-up: at least `warmup` rounds and three seconds, so that the JIT has compiled both
       // sides fully; then calibrate again on the compiled code.
       long warmupEnd = System.nanoTime() + 3_000_000_000L;
+      int floorIterations = c.floorCall == null ? 0 : calibrate(c.floorCall);
       for (int r = 0; r < warmup || System.nanoTime() < warmupEnd; r++) {
         timeRound(c.nativeCall, nativeIterations);
         timeRound(c.javaCall, javaIterations);
+        if (c.floorCall != null) timeRound(c.floorCall, floorIterations);
       }
       nativeIterations = calibrate(c.nativeCall);
       javaIterations = calibrate(c.javaCall);
-      for (int r = 0; r < rounds; r++) {
+      if (c.floorCall != null) floorIterations = calibrate(c.floorCall);
+      for (int r = 0; r < rounds && c.floorCall != null; r++) {
+        // Three in turns: who goes first moves on every round.
+        List<Supplier<Object>> calls = List.of(c.nativeCall, c.javaCall, c.floorCall);
+        int[] iterations = {nativeIterations, javaIterations, floorIterations};
+        String[] names = {"native", "java", "floor"};
+        double[] measured = new double[3];
+        for (int k = 0; k < 3; k++) {
+          int which = (r + k) % 3;
+          measured[which] = timeRound(calls.get(which), iterations[which]);
+        }
+        for (int k = 0; k < 3; k++) {
+          out.printf(Locale.ROOT, "time\t%s\t%s\t%.3f%n", c.name, names[k], measured[k]);
+        }
+      }
+      for (int r = 0; r < rounds && c.floorCall == null; r++) {
         // Take turns, and swap who goes first every round.
         boolean nativeFirst = r % 2 == 0;
         double first = timeRound(nativeFirst ? c.nativeCall : c.javaCall,
@@ -334,6 +384,36 @@ public final class NativesBenchmark {
         + System.getProperty("java.vm.version");
   }
 
+  /**
+   * A native's median over the JNI floor's of the same rounds; the range is native quartile over
+   * floor quartile, the favourable and the unfavourable ends, as for native / Java.
+   */
+  private static final class FloorRatio {
+    final String name;
+    final double nativeMedian;
+    final double floorMedian;
+    final double ratio;
+    final double low;
+    final double high;
+    final double target;
+
+    FloorRatio(Case c, List<Double> nativeTimes, List<Double> floorTimes) {
+      name = c.name;
+      nativeMedian = quantile(nativeTimes, 0.5);
+      floorMedian = quantile(floorTimes, 0.5);
+      ratio = nativeMedian / floorMedian;
+      low = quantile(nativeTimes, 0.25) / quantile(floorTimes, 0.75);
+      high = quantile(nativeTimes, 0.75) / quantile(floorTimes, 0.25);
+      target = c.floorTarget;
+    }
+  }
+
+  /** Nanoseconds as the results pages write them: "141 ns", "1.48 us". */
+  private static String duration(double nanoseconds) {
+    return nanoseconds < 1000 ? String.format(Locale.ROOT, "%.0f ns", nanoseconds)
+        : String.format(Locale.ROOT, "%.2f us", nanoseconds / 1000);
+  }
+
   private static String json(String text) {
     return "\"" + text.replace("\\", "\\\\").replace("\"", "\\\"") + "\"";
   }
@@ -388,6 +468,11 @@ public final class NativesBenchmark {
     StringBuilder out = new StringBuilder();
     StringBuilder ratioData = new StringBuilder("# case\tratio\tq1ratio\tq3ratio\ttarget\n");
     List<Case> all = cases(in);
+    List<FloorRatio> floorRatios = new ArrayList<>();
+    StringBuilder markdown = new StringBuilder();
+    markdown.append("| native | native (median) | pure Java (median) | native / Java | target | met"
+        + " | mallocs per call | 8-thread efficiency, native / Java |\n"
+        + "|---|---|---|---|---|---|---|---|\n");
     double[][] efficiencies = new double[THREADS.length][all.size()];
     out.append("{\n  \"machine\": ").append(json(machine())).append(",\n");
     out.append("  \"forks\": ").append(forks).append(", \"roundsPerFork\": ").append(rounds)
@@ -414,6 +499,17 @@ public final class NativesBenchmark {
           ",\n     \"ratio\": %.4f, \"ratioQ1\": %.4f, \"ratioQ3\": %.4f",
           ratio, quantile(nativeTimes, 0.25) / quantile(javaTimes, 0.75),
           quantile(nativeTimes, 0.75) / quantile(javaTimes, 0.25)));
+      List<Double> floorTimes = times.get(c.name + "\tfloor");
+      if (floorTimes != null) {
+        FloorRatio f = new FloorRatio(c, nativeTimes, floorTimes);
+        floorRatios.add(f);
+        out.append(String.format(Locale.ROOT,
+            ",\n     \"floor\": {\"medianNs\": %.1f, \"q1Ns\": %.1f, \"q3Ns\": %.1f, \"rounds\": %d},"
+                + "\n     \"floorRatio\": %.4f, \"floorRatioQ1\": %.4f, \"floorRatioQ3\": %.4f,"
+                + " \"floorTarget\": %.2f",
+            quantile(floorTimes, 0.5), quantile(floorTimes, 0.25), quantile(floorTimes, 0.75),
+            floorTimes.size(), f.ratio, f.low, f.high, c.floorTarget));
+      }
       List<Double> a = allocations.get(c.name);
       if (a != null) {
         out.append(String.format(Locale.ROOT, ",\n     \"mallocsPerCall\": %.3f",
@@ -437,6 +533,17 @@ public final class NativesBenchmark {
       ratioData.append(String.format(Locale.ROOT, "\"%s\"\t%.4f\t%.4f\t%.4f\t%.2f%n", c.name,
           ratio, quantile(nativeTimes, 0.25) / quantile(javaTimes, 0.75),
           quantile(nativeTimes, 0.75) / quantile(javaTimes, 0.25), c.target));
+      double javaEfficiency8 = quantile(rates.get(c.name + "\tjava\t8"), 0.5) / 8
+          / quantile(rates.get(c.name + "\tjava\t1"), 0.5);
+      markdown.append(String.format(Locale.ROOT, "| `%s` | %s | %s | %.3f (%.3f-%.3f) | %s | %s | %s"
+              + " | %.2f / %.2f |%n",
+          c.name, duration(nativeMedian), duration(javaMedian), ratio,
+          quantile(nativeTimes, 0.25) / quantile(javaTimes, 0.75),
+          quantile(nativeTimes, 0.75) / quantile(javaTimes, 0.25),
+          Double.isNaN(c.target) ? "" : "<= " + c.target,
+          Double.isNaN(c.target) ? "" : ratio <= c.target ? "yes" : "**no**",
+          a == null ? "-" : String.format(Locale.ROOT, "%.3f", quantile(a, 0.5)), efficiency8,
+          javaEfficiency8));
       System.out.printf(Locale.ROOT, "%-22s %12.1f %12.1f %8.3f %7.2f %7s %6.3f%n", c.name,
           nativeMedian, javaMedian, ratio, c.target,
           a == null ? "-" : String.format(Locale.ROOT, "%.2f", quantile(a, 0.5)), efficiency8);
@@ -452,7 +559,24 @@ public final class NativesBenchmark {
       }
       threadData.append('\n');
     }
+    if (!floorRatios.isEmpty()) {
+      System.out.printf("%nto64frombits against the JNI floor, the same rounds:%n");
+      System.out.printf("%-22s %12s %12s %8s %15s %7s%n", "native", "native ns", "floor ns",
+          "ratio", "(quartiles)", "target");
+      markdown.append("\n| native | native (median) | JNI floor (median) | native / floor | target"
+          + " | met |\n|---|---|---|---|---|---|\n");
+      for (FloorRatio f : floorRatios) {
+        System.out.printf(Locale.ROOT, "%-22s %12.1f %12.1f %8.3f %15s %7.2f%n", f.name,
+            f.nativeMedian, f.floorMedian, f.ratio,
+            String.format(Locale.ROOT, "(%.3f-%.3f)", f.low, f.high), f.target);
+        markdown.append(String.format(Locale.ROOT, "| `%s` | %s | %s | %.3f (%.3f-%.3f) | <= %.2f"
+                + " | %s |%n",
+            f.name, duration(f.nativeMedian), duration(f.floorMedian), f.ratio, f.low, f.high,
+            f.target, f.ratio <= f.target ? "yes" : "**no**"));
+      }
+    }
     Files.writeString(outDir.resolve("natives-vs-java.json"), out);
+    Files.writeString(outDir.resolve("natives-vs-java-table.md"), markdown);
     Files.writeString(outDir.resolve("ratios.dat"), ratioData);
     Files.writeString(outDir.resolve("threads.dat"), threadData);
     System.out.println("machine: " + machine());
