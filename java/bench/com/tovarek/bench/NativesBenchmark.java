@@ -530,7 +530,7 @@ public final class NativesBenchmark {
         efficiencies[t][i] = efficiency;
       }
       out.append("}}").append(i + 1 < all.size() ? "," : "").append('\n');
-      ratioData.append(String.format(Locale.ROOT, "\"%s\"\t%.4f\t%.4f\t%.4f\t%.2f%n", c.name,
+      ratioData.append(String.format(Locale.ROOT, "\"%s\"\t%.4f\t%.4f\t%.4f\t%.3f%n", c.name,
           ratio, quantile(nativeTimes, 0.25) / quantile(javaTimes, 0.75),
           quantile(nativeTimes, 0.75) / quantile(javaTimes, 0.25), c.target));
       double javaEfficiency8 = quantile(rates.get(c.name + "\tjava\t8"), 0.5) / 8
@@ -544,7 +544,7 @@ public final class NativesBenchmark {
           Double.isNaN(c.target) ? "" : ratio <= c.target ? "yes" : "**no**",
           a == null ? "-" : String.format(Locale.ROOT, "%.3f", quantile(a, 0.5)), efficiency8,
           javaEfficiency8));
-      System.out.printf(Locale.ROOT, "%-22s %12.1f %12.1f %8.3f %7.2f %7s %6.3f%n", c.name,
+      System.out.printf(Locale.ROOT, "%-22s %12.1f %12.1f %8.3f %7.3f %7s %6.3f%n", c.name,
           nativeMedian, javaMedian, ratio, c.target,
           a == null ? "-" : String.format(Locale.ROOT, "%.2f", quantile(a, 0.5)), efficiency8);
     }
