@@ -26,9 +26,9 @@ void benchMallocFree(benchmark::State& state) {
 // serialises them.
 BENCHMARK(benchMallocFree)->Arg(8)->Arg(1024)->ThreadRange(1, 8)->UseRealTime();
 
-// One read of the random source: a source of its own per draw, as drawPrimeIndex makes.
+// One read of the random source: a source of its own per draw.
 void benchRandomRead(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawPrimeIndex());
+  for (auto _ : state) benchmark::DoNotOptimize(PrimeIndexSource(1).draw());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(benchRandomRead)->ThreadRange(1, 8)->UseRealTime();
