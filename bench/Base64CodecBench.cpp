@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/BenchInput.h"
-#include "tolvane/codec/Base64Codec.h"
 #include "tolvane/codec/Base64Alphabet.h"
+#include "tolvane/codec/Base64Codec.h"
 #include "tolvane/codec/Encode64Paths.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)

@@ -65,9 +65,8 @@ void benchDecryptWithPrivateKey(benchmark::State& state) {
   encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, pair.publicBlob, text, cipherText);
   for (auto _ : state) {
     SecretText out;
-    benchmark::DoNotOptimize(decryptWithPrivateKey(CipherArithmetic::kExactWhereItFits,
-                                                   KeyTexts{pair.d, pair.n}, cipherText.text(),
-                                                   out));
+    benchmark::DoNotOptimize(decryptWithPrivateKey(
+        CipherArithmetic::kExactWhereItFits, KeyTexts{pair.d, pair.n}, cipherText.text(), out));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }

@@ -61,9 +61,9 @@ inline int decode64(TextBuffer& out, const char* in) {
 }
 
 inline int statusOf(tolvane::CipherOutcome outcome) {
-  return outcome == tolvane::CipherOutcome::kDone ? 1
+  return outcome == tolvane::CipherOutcome::kDone      ? 1
          : outcome == tolvane::CipherOutcome::kRefused ? 0
-                                                        : -1;
+                                                       : -1;
 }
 
 // encryptWithPublicBlob: 1, 0 or -1; `out` is unchanged unless the result is 1.

@@ -131,7 +131,8 @@ TEST(NativeFrame, ArgumentsAreCopiedInOrderUntilOneIsNot) {
         jni.env(), nullptr, arrays[0], arrays[1], arrays[2]);
     EXPECT_EQ(result, JNI_FALSE) << c.name;
     std::vector<std::string> expected;
-    for (std::size_t i = 0; i < c.copied; ++i) expected.insert(expected.end(), copy.begin(), copy.end());
+    for (std::size_t i = 0; i < c.copied; ++i)
+      expected.insert(expected.end(), copy.begin(), copy.end());
     // The argument that is not copied: a null array is not asked for its length.
     if (c.arguments[c.copied]) expected.push_back("GetArrayLength");
     EXPECT_EQ(jni.functionNames(), expected) << c.name;

@@ -27,9 +27,8 @@ CipherOutcome decryptWithPrivateBlob(std::string_view cipherText, std::string_vi
   if (decode64(privateBlob, decoded) == Decode64End::kRefused) return CipherOutcome::kRefused;
   SecretText d, n;
   if (!splitPrivateKey(decoded.text(), d, n)) return CipherOutcome::kRefused;
-  const Decryption decrypted = decryptWithPrivateKey(CipherArithmetic::kExactWhereItFits,
-                                                     KeyTexts{d.text(), n.text()}, cipherText,
-                                                     plainText);
+  const Decryption decrypted = decryptWithPrivateKey(
+      CipherArithmetic::kExactWhereItFits, KeyTexts{d.text(), n.text()}, cipherText, plainText);
   return decrypted == Decryption::kFailed ? CipherOutcome::kFailed : CipherOutcome::kDone;
 }
 

@@ -24,7 +24,8 @@ bool writeBlob(std::size_t fieldWidth, std::uint64_t first, std::uint64_t n, Sec
   std::memset(plain, '0', fieldLength - fieldDigits);
   writeDecimal(firstLength, plain + fieldLength - fieldDigits);
   writeDecimal(first, plain + fieldLength);
-  const std::size_t length = fieldLength + firstLength + writeDecimal(n, plain + fieldLength + firstLength);
+  const std::size_t length =
+      fieldLength + firstLength + writeDecimal(n, plain + fieldLength + firstLength);
   const bool written = encode64(reinterpret_cast<const unsigned char*>(plain), length, out);
   // The private exponent's digits.
   wipeBytes(plain, sizeof plain);

@@ -68,11 +68,19 @@ struct SecretBuffer {
     wipeBytes(bytes, extent_);
   }
 
-  static constexpr std::size_t capacity() { return N - 1; }
+  static constexpr std::size_t capacity() {
+    return N - 1;
+  }
   // The text's length; bytes[length()] is its terminator.
-  std::size_t length() const { return length_; }
-  std::string_view text() const { return {bytes, length_}; }
-  bool empty() const { return length_ == 0; }
+  std::size_t length() const {
+    return length_;
+  }
+  std::string_view text() const {
+    return {bytes, length_};
+  }
+  bool empty() const {
+    return length_ == 0;
+  }
 
   // The text is the first `length` bytes (length < N), which the caller wrote: the terminator
   // goes after them.
@@ -82,7 +90,9 @@ struct SecretBuffer {
     holdsBytes(length + 1);
   }
   // The empty text.
-  void clear() { setLength(0); }
+  void clear() {
+    setLength(0);
+  }
 
   // The first `count` bytes (at most N) may hold bytes beyond the text, zeros among them.
   void holdsBytes(std::size_t count) {

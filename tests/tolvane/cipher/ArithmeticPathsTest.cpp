@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/CipherForms.h"
 #include "tests/support/KeyPairHelpers.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tests/support/CipherForms.h"
 #include "tolvane/keys/PrimeTable.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)

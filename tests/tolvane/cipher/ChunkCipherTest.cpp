@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CipherForms.h"
 #include "tests/support/KeyPairHelpers.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tests/support/CipherForms.h"
 #include "tolvane/codec/Base64Alphabet.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -25,8 +25,8 @@ struct Outcome {
 Outcome encrypt(const std::string& blob, const std::string& text) {
   TextBuffer out = {};
   std::memcpy(out, kUnchanged, sizeof kUnchanged);
-  const int result = forms::encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits,
-                                                  blob.c_str(), text.c_str(), out);
+  const int result = forms::encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, blob.c_str(),
+                                                  text.c_str(), out);
   EXPECT_LT(strnlen(out, sizeof out), sizeof out);
   return {result, out};
 }

@@ -7,8 +7,8 @@
 
 #include "bridge/TextBuffer.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/codec/Base64Codec.h"
 #include "tolvane/cipher/TokenSplitter.h"
+#include "tolvane/codec/Base64Codec.h"
 
 using namespace bridge;   // NOLINT(google-build-using-namespace)
 using namespace tolvane;  // NOLINT(google-build-using-namespace)

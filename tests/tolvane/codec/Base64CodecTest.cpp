@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScrambledBase64.h"
 #include "tests/support/CipherForms.h"
+#include "tests/support/ScrambledBase64.h"
 #include "tolvane/codec/Base64Alphabet.h"
 #include "tolvane/codec/Encode64Paths.h"
 
