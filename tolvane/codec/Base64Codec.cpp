@@ -88,20 +88,6 @@ constexpr std::size_t kVectorPathsFrom = 16;
 
 }  // namespace
 
-bool canEncode64With(Encode64Path path) {
-  switch (path) {
-    case Encode64Path::kScalar:
-      return true;
-    case Encode64Path::kSsse3:
-      return cpuHas(CpuFeature::kSsse3);
-    case Encode64Path::kSse41:
-      return cpuHas(CpuFeature::kSse41);
-    case Encode64Path::kAvx2:
-      return cpuHas(CpuFeature::kAvx2);
-  }
-  return false;
-}
-
 Encode64Path encode64PathFor(std::size_t count) {
   if (count >= kVectorPathsFrom) {
     if (cpuHas(CpuFeature::kAvx2)) return Encode64Path::kAvx2;
