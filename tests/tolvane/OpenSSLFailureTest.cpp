@@ -321,4 +321,49 @@ TEST_F(OpenSSLFailure, CredentialNativesOnTheNumberLibrary) {
   }
 }
 
+// The caller's marks can only be counted through OpenSSL's API, not found where they are: after
+// the call they are all on the caller's newest error. Where the caller set them last, as before a
+// call, that is where they were; a mark with errors after it moves up to them, so that a pop to
+// it removes none of the caller's errors instead of its older ones as well. With every allocation
+// failing, the call fails and what the caller's errors keep of their texts is what needs no copy.
+TEST_F(OpenSSLFailure, CallerMarks) {
+  const struct {
+    const char* name;
+    int before;  // errors before the marks
+    int marks;
+    int after;  // errors after them
+  } cases[] = {
+      {"no mark", 3, 0, 0},
+      {"a mark on the newest error", 3, 1, 0},
+      {"two marks on the newest error", 3, 2, 0},
+      {"a mark with errors after it", 2, 1, 2},
+      {"a mark on a full queue", ERR_NUM_ERRORS - 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool failing : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (failing ? ", every allocation failing" : ""));
+      const std::vector<QueuedError> expectedQueue = callerQueue(c.before + c.after);
+      ERR_clear_error();
+      queueCallerErrors(c.before);
+      for (int i = 0; i < c.marks; ++i) ASSERT_EQ(ERR_set_mark(), 1);
+      for (int i = c.before; i < c.before + c.after; ++i) queueCallerError(i);
+      gLiveBlocks.clear();
+      gAllocations = {true, 0, failing ? 1u : 0u, true, &gLiveBlocks};
+      const std::optional<std::string> result = calls.encodeRsa("password", kWidePublicBlob);
+      gAllocations.counting = false;
+      EXPECT_EQ(result.has_value(), !failing);
+
+      for (int i = 0; i < c.marks; ++i) EXPECT_EQ(ERR_pop_to_mark(), 1) << "a mark lost";
+      EXPECT_EQ(ERR_clear_last_mark(), 0) << "a mark that the caller did not set";
+      std::set<void*> texts;
+      const std::vector<QueuedError> queue = takeQueue(texts);
+      if (failing) {
+        expectQueueWithTextsCut(queue, expectedQueue);
+      } else {
+        EXPECT_EQ(queue, expectedQueue) << "a pop to the caller's mark removed its errors";
+      }
+    }
+  }
+}
+
 }  // namespace
