@@ -12,6 +12,7 @@
 #include <openssl/err.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -228,11 +229,12 @@ class OpenSSLFailure : public ::testing::Test {
   }
 
   // Runs `call` with the Nth OpenSSL allocation failing (and every later one, with failLater),
-  // for N from 1 until the call needs fewer, after each queue of kCallerQueueSizes. Returns how
-  // many runs gave the failure result.
+  // for N from 1 until the call needs fewer, after each queue of kCallerQueueSizes. Returns the
+  // fewest runs that gave the failure result after one of the queues.
   std::size_t sweep(const char* name, const NativeCall& call, bool failLater) {
-    std::size_t failures = 0;
+    std::size_t fewestFailures = SIZE_MAX;
     for (const int callerErrors : kCallerQueueSizes) {
+      std::size_t failures = 0;
       SCOPED_TRACE(testing::Message() << name << ", " << callerErrors << " caller errors queued");
       const std::vector<QueuedError> expectedQueue = callerQueue(callerErrors);
       std::size_t asked = 0;
@@ -259,13 +261,14 @@ class OpenSSLFailure : public ::testing::Test {
           break;
         }
       }
+      if (failures < fewestFailures) fewestFailures = failures;
     }
-    return failures;
+    return fewestFailures;
   }
 
   void sweepBoth(const char* name, const NativeCall& call) {
-    EXPECT_GT(sweep(name, call, false), 0u) << name << ": no failure of one allocation shows";
-    EXPECT_GT(sweep(name, call, true), 0u) << name << ": no lasting failure shows";
+    EXPECT_GT(sweep(name, call, false), 0u) << name << ": a failure of one allocation never shows";
+    EXPECT_GT(sweep(name, call, true), 0u) << name << ": a lasting failure never shows";
   }
 
   FakeJni jni;

@@ -52,7 +52,7 @@ class ErrorQueueMark {
     const char* data;  // null: none
     char* heapCopies[3];
   };
-  // The ring holds one record fewer than it has.
+  // Room for every error the ring holds: one fewer than its records.
   static constexpr std::size_t kMaxErrors = ERR_NUM_ERRORS;
   // Room for a full queue of data texts as long as OpenSSL's own formatted ones.
   static constexpr std::size_t kTextRoom = std::size_t{ERR_NUM_ERRORS} * ERR_MAX_DATA_SIZE;
