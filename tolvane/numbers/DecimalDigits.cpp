@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "bridge/Compiler.h"
 
@@ -12,16 +13,23 @@ namespace tolvane {
 
 namespace {
 
-// The most digits the conversions accept, and the 64-bit limbs that numbers of that size need:
-// 1,023 bytes give 128 limbs and 2,464 digits, 130 groups of 19; 1,023 digits give 3,399 bits,
-// 54 limbs.
+// The most digits the conversions accept, and the limbs that numbers of that size need: 1,023
+// bytes give 128 limbs of 64 bits and 2,464 digits, 130 groups of 19; 1,023 digits give 3,399
+// bits.
 constexpr std::size_t kMaxBytes = 1023;
 constexpr std::size_t kMaxBinaryLimbs = (kMaxBytes + 7) / 8;
 constexpr std::size_t kGroupDigits = 19;
 // Each round of bytesToDecimal takes two groups, and a number below 10^2464 needs 65 rounds.
 constexpr std::size_t kMaxGroups = 2 * ((2464 + 2 * kGroupDigits - 1) / (2 * kGroupDigits));
 constexpr std::size_t kMaxDigitCount = 1023;
-constexpr std::size_t kMaxDigitLimbs = 54;
+
+// The limbs of decimalToBytes: 64 bits, 19 digits at a time, where the processor multiplies 64 by
+// 64 bits; else 32 bits and 9 digits, whose product is one instruction there instead of four.
+constexpr bool kWideDigitLimbs = NATIVES_HAS_INT128 != 0;
+using DigitLimb = std::conditional_t<kWideDigitLimbs, std::uint64_t, std::uint32_t>;
+constexpr std::size_t kDigitLimbBits = 8 * sizeof(DigitLimb);
+constexpr std::size_t kDigitLimbDigits = kWideDigitLimbs ? 19 : 9;
+constexpr std::size_t kMaxDigitLimbs = (3399 + kDigitLimbBits - 1) / kDigitLimbBits;
 
 // 10^19, the largest power of ten below 2^64. Its top bit is set, which the division by its
 // reciprocal needs.
@@ -68,17 +76,25 @@ NATIVES_ALWAYS_INLINE std::uint64_t divideStep(std::uint64_t& remainder, std::ui
   return quotient;
 }
 
-// limbs = limbs * factor + carry in base 2^64, growing by a limb when the carry is left over.
+// limbs = limbs * factor + carry in base 2^64 or 2^32, growing by a limb when the carry is left
+// over.
 template <std::size_t N>
-void multiplyAdd(Limbs<N>& limbs, std::uint64_t factor, std::uint64_t carry) {
+void multiplyAdd(SecretArray<DigitLimb, N>& limbs, std::uint64_t factor, std::uint64_t carry) {
   for (std::size_t i = 0; i < limbs.size(); ++i) {
-    std::uint64_t low = 0;
-    const std::uint64_t high = bridge::multiplyWide(limbs[i], factor, low);
-    low += carry;
-    carry = high + (low < carry ? 1 : 0);
-    limbs[i] = low;
+    if constexpr (kWideDigitLimbs) {
+      std::uint64_t low = 0;
+      const std::uint64_t high = bridge::multiplyWide(limbs[i], factor, low);
+      low += carry;
+      carry = high + (low < carry ? 1 : 0);
+      limbs[i] = static_cast<DigitLimb>(low);
+    } else {
+      // factor and carry stay below 2^32: the sum stays below 2^64.
+      const std::uint64_t x = std::uint64_t{limbs[i]} * factor + carry;
+      limbs[i] = static_cast<DigitLimb>(x);
+      carry = x >> 32;
+    }
   }
-  if (carry != 0 && limbs.size() < N) limbs.push(carry);
+  if (carry != 0 && limbs.size() < N) limbs.push(static_cast<DigitLimb>(carry));
 }
 
 // The two digits of every number below 100.
@@ -278,22 +294,31 @@ std::optional<std::size_t> bytesToDecimal(const unsigned char* bytes, std::size_
 std::optional<std::size_t> decimalToBytes(const char* digits, std::size_t count, unsigned char* out,
                                           std::size_t capacity) {
   if (count > kMaxDigitCount) return std::nullopt;
-  // Base 2^64, least significant limb first: the leading digits that do not fill a group of 19,
-  // then 19 at a time.
-  Limbs<kMaxDigitLimbs> limbs;
-  const std::size_t head = count % kGroupDigits;
+  // Least significant limb first: the leading digits that do not fill a limb's group, then a
+  // group at a time.
+  SecretArray<DigitLimb, kMaxDigitLimbs> limbs;
+  const std::size_t head = count % kDigitLimbDigits;
   if (head != 0) multiplyAdd(limbs, kPowersOfTen[head], readDigits(digits, head));
-  for (std::size_t position = head; position < count; position += kGroupDigits) {
-    multiplyAdd(limbs, kTenToThe19, readGroup(digits + position));
+  for (std::size_t position = head; position < count; position += kDigitLimbDigits) {
+    const char* group = digits + position;
+    if constexpr (kWideDigitLimbs) {
+      multiplyAdd(limbs, kTenToThe19, readGroup(group));
+    } else {
+      multiplyAdd(limbs, kPowersOfTen[9], readDigits(group, 9));
+    }
   }
+  constexpr std::size_t kLimbBytes = sizeof(DigitLimb);
   std::size_t used = limbs.size();
   while (used > 0 && limbs[used - 1] == 0) --used;
-  std::size_t byteCount = used * 8;
-  if (used != 0) byteCount -= bridge::leadingZeros64(limbs[used - 1]) / 8;
+  std::size_t byteCount = used * kLimbBytes;
+  if (used != 0) {
+    byteCount -= (bridge::leadingZeros64(limbs[used - 1]) - (64 - kDigitLimbBits)) / 8;
+  }
   if (byteCount > capacity) return std::nullopt;
   for (std::size_t i = 0; i < byteCount; ++i) {
     const std::size_t fromEnd = byteCount - 1 - i;
-    out[i] = static_cast<unsigned char>(limbs[fromEnd / 8] >> (8 * (fromEnd % 8)));
+    out[i] =
+        static_cast<unsigned char>(limbs[fromEnd / kLimbBytes] >> (8 * (fromEnd % kLimbBytes)));
   }
   return byteCount;
 }
