@@ -19,8 +19,9 @@ namespace {
 constexpr std::size_t kMaxBytes = 1023;
 constexpr std::size_t kMaxBinaryLimbs = (kMaxBytes + 7) / 8;
 constexpr std::size_t kGroupDigits = 19;
-// Each round of bytesToDecimal takes two groups, and a number below 10^2464 needs 65 rounds.
-constexpr std::size_t kMaxGroups = 2 * ((2464 + 2 * kGroupDigits - 1) / (2 * kGroupDigits));
+// A number below 10^2464 has 130 groups, and the last round of bytesToDecimal may add up to three
+// zero groups above them.
+constexpr std::size_t kMaxGroups = 133;
 constexpr std::size_t kMaxDigitCount = 1023;
 
 // The limbs of decimalToBytes: 64 bits, 19 digits at a time, where the processor multiplies 64 by
@@ -250,12 +251,40 @@ std::optional<std::size_t> bytesToDecimal(const unsigned char* bytes, std::size_
   std::size_t used = limbs.size();
   while (used > 0 && limbs[used - 1] == 0) --used;
 
-  // Each round divides the number by 10^38 as two divisions by 10^19 in one loop: the second
-  // divides the first one's quotient a limb behind it, so that the two remainders, which each
-  // step waits for, form two independent chains. (More chains measured slower: the loop's
-  // bookkeeping costs more than the latency they hide.)
+  // Each round divides the number by 10^76 as four divisions by 10^19 in one loop, each one
+  // dividing the quotient of the one before, a limb behind it: the four remainders, which each
+  // step waits for, form independent chains that the processor overlaps (a step's chain is about
+  // 15 cycles; four chains measured faster than two on x64, and no slower on x86). Numbers of
+  // fewer than three limbs take rounds of two.
   Limbs<kMaxGroups> groups;
   std::uint64_t* x = limbs.data();
+  while (used >= 3) {
+    std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+    const std::size_t u = used;
+    x[u - 1] = divideStep(r0, x[u - 1]);
+    x[u - 2] = divideStep(r0, x[u - 2]);
+    x[u - 1] = divideStep(r1, x[u - 1]);
+    x[u - 3] = divideStep(r0, x[u - 3]);
+    x[u - 2] = divideStep(r1, x[u - 2]);
+    x[u - 1] = divideStep(r2, x[u - 1]);
+    for (std::size_t i = u - 3; i-- > 0;) {
+      x[i] = divideStep(r0, x[i]);
+      x[i + 1] = divideStep(r1, x[i + 1]);
+      x[i + 2] = divideStep(r2, x[i + 2]);
+      x[i + 3] = divideStep(r3, x[i + 3]);
+    }
+    x[0] = divideStep(r1, x[0]);
+    x[1] = divideStep(r2, x[1]);
+    x[2] = divideStep(r3, x[2]);
+    x[0] = divideStep(r2, x[0]);
+    x[1] = divideStep(r3, x[1]);
+    x[0] = divideStep(r3, x[0]);
+    groups.push(r0);
+    groups.push(r1);
+    groups.push(r2);
+    groups.push(r3);
+    while (used > 0 && x[used - 1] == 0) --used;
+  }
   while (used > 0) {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
