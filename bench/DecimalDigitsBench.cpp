@@ -1,5 +1,5 @@
-// The cipher's decimal conversions at a short text (16 bytes), the longest text the 2,048-bit
-// keys take in one value (176) and the longest text (1,023): bytes to digits and back.
+// The cipher's decimal conversions at a short text (16 bytes), a long one (176) and the longest
+// (1,023): bytes to digits and back.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
