@@ -67,17 +67,6 @@ struct PlainForm {
   }
 };
 
-// The value of a text of 1 to 19 decimal digits and nothing else.
-std::optional<std::uint64_t> plainDecimalOf(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
-}
-
 // The numbers of one call on the number library: made once, used for every chunk or token. The
 // errors that the library queues on the way are removed when the call ends.
 struct BigNumberKey {
@@ -272,8 +261,8 @@ void encodePlainForm(const PlainForm& plainForm, SecretText& out) {
 }  // namespace
 
 bool wordKeyOf(KeyTexts texts, WordKey& key) {
-  const std::optional<std::uint64_t> exponent = plainDecimalOf(texts.exponent);
-  const std::optional<std::uint64_t> n = plainDecimalOf(texts.n);
+  const std::optional<std::uint64_t> exponent = readPlainDecimal(texts.exponent);
+  const std::optional<std::uint64_t> n = readPlainDecimal(texts.n);
   if (!exponent || !n || *n < 2 || *n >= WordModulus::kLimit) return false;
   key = WordKey{*exponent, *n};
   return true;

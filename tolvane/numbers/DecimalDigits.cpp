@@ -231,16 +231,14 @@ std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out) {
   return count - 1;
 }
 
-bool readPlainDecimal(const char* text, std::uint64_t& value) {
-  std::uint64_t result = 0;
-  std::size_t count = 0;
-  for (; text[count] >= '0' && text[count] <= '9'; ++count) {
-    if (count == 19) return false;
-    result = result * 10 + static_cast<std::uint64_t>(text[count] - '0');
+std::optional<std::uint64_t> readPlainDecimal(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  if (count == 0 || text[count] != '\0') return false;
-  value = result;
-  return true;
+  return value;
 }
 
 std::optional<std::size_t> bytesToDecimal(const unsigned char* bytes, std::size_t count, char* out,

@@ -92,9 +92,9 @@ TEST(ReadPlainDecimal, TakesOnlyOneToNineteenDigits) {
       {"12a", false, 0},
   };
   for (const auto& c : cases) {
-    std::uint64_t value = 42;
-    EXPECT_EQ(readPlainDecimal(c.text, value), c.taken) << c.text;
-    EXPECT_EQ(value, c.taken ? c.value : 42u) << c.text;
+    const std::optional<std::uint64_t> value = readPlainDecimal(c.text);
+    EXPECT_EQ(value.has_value(), c.taken) << c.text;
+    EXPECT_EQ(value.value_or(0), c.value) << c.text;
   }
 }
 
