@@ -2,12 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/BenchInput.h"
-#include "tolvane/LoginCipher.h"
 #include "tolvane/codec/Base64Alphabet.h"
+#include "tolvane/codec/Base64Codec.h"
 #include "tolvane/codec/Encode64Paths.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -17,11 +18,9 @@ namespace {
 void benchEncode64(benchmark::State& state) {
   const std::string input = benchBytes(static_cast<std::size_t>(state.range(0)));
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
-  const auto length = static_cast<int>(input.size());
   char out[encodedLength(kTextBufferSize - 1) + 1] = {};
-  LoginCipher cipher;
   for (auto _ : state) {
-    cipher.encode64(out, sizeof out, bytes, length);
+    encode64(bytes, input.size(), out, sizeof out);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
@@ -74,12 +73,11 @@ BENCHMARK(benchEncode64Dispatched)->ArgNames({"bytes"})->ArgsProduct({kEncodeSiz
 void benchDecode64(benchmark::State& state) {
   const std::string bytes = benchBytes(static_cast<std::size_t>(state.range(0)));
   char text[encodedLength(kTextBufferSize - 1) + 1] = {};
-  LoginCipher cipher;
-  cipher.encode64(text, sizeof text, reinterpret_cast<const unsigned char*>(bytes.data()),
-                  static_cast<int>(bytes.size()));
-  TextBuffer out = {};
+  const std::optional<std::size_t> length = encode64(
+      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text, sizeof text);
+  unsigned char out[kTextBufferSize] = {};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(cipher.decode64(out, text));
+    benchmark::DoNotOptimize(decode64(std::string_view(text, length.value_or(0)), out, sizeof out));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));

@@ -5,32 +5,42 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "bench/BenchInput.h"
 #include "tolvane/LoginCipher.h"
+#include "tolvane/cipher/ChunkCipher.h"
+#include "tolvane/codec/Base64Codec.h"
+#include "tolvane/keys/KeyBlobs.h"
+#include "tolvane/keys/KeyPair.h"
+#include "tolvane/numbers/DecimalDigits.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
-struct KeyPair {
-  TextBuffer d = {}, n = {}, publicBlob = {}, e = {}, privateBlob = {};
+// A generated key pair's texts and blobs, as the natives' callers hold them.
+struct KeyTextsOfPair {
+  std::string d, n, publicBlob;
 };
 
-KeyPair makePair() {
-  KeyPair pair;
-  LoginCipher cipher;
-  cipher.makeKeyPair(pair.d, pair.n, pair.publicBlob, pair.e, pair.privateBlob);
-  return pair;
+std::string decimal(std::uint64_t value) {
+  char digits[kMaxDigits64];
+  return std::string(digits, writeDecimal(value, digits));
+}
+
+KeyTextsOfPair makePair() {
+  const std::optional<KeyPair> pair = makeKeyPair();
+  SecretText publicBlob;
+  if (pair) writePublicKeyBlob(pair->e, pair->n, publicBlob);
+  return {pair ? decimal(pair->d) : "", pair ? decimal(pair->n) : "",
+          std::string(publicBlob.text())};
 }
 
 void benchMakeKeyPair(benchmark::State& state) {
-  LoginCipher cipher;
   for (auto _ : state) {
-    KeyPair pair;
-    benchmark::DoNotOptimize(
-        cipher.makeKeyPair(pair.d, pair.n, pair.publicBlob, pair.e, pair.privateBlob));
+    benchmark::DoNotOptimize(makeKeyPair());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -38,11 +48,11 @@ BENCHMARK(benchMakeKeyPair)->ThreadRange(1, 8)->UseRealTime();
 
 void benchEncryptWithPublicBlob(benchmark::State& state) {
   const std::string text = benchText(static_cast<std::size_t>(state.range(0)));
-  const KeyPair pair = makePair();
-  LoginCipher cipher;
+  const KeyTextsOfPair pair = makePair();
   for (auto _ : state) {
-    TextBuffer out = {};
-    benchmark::DoNotOptimize(cipher.encryptWithPublicBlob(pair.publicBlob, text.c_str(), out));
+    SecretText out;
+    benchmark::DoNotOptimize(
+        encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, pair.publicBlob, text, out));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -50,13 +60,13 @@ BENCHMARK(benchEncryptWithPublicBlob)->Arg(8)->Arg(32)->Arg(116);
 
 void benchDecryptWithPrivateKey(benchmark::State& state) {
   const std::string text = benchText(static_cast<std::size_t>(state.range(0)));
-  const KeyPair pair = makePair();
-  LoginCipher cipher;
-  TextBuffer cipherText = {};
-  cipher.encryptWithPublicBlob(pair.publicBlob, text.c_str(), cipherText);
+  const KeyTextsOfPair pair = makePair();
+  SecretText cipherText;
+  encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, pair.publicBlob, text, cipherText);
   for (auto _ : state) {
-    TextBuffer out = {};
-    benchmark::DoNotOptimize(cipher.decryptWithPrivateKey(pair.d, pair.n, cipherText, out));
+    SecretText out;
+    benchmark::DoNotOptimize(decryptWithPrivateKey(
+        CipherArithmetic::kExactWhereItFits, KeyTexts{pair.d, pair.n}, cipherText.text(), out));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -67,14 +77,13 @@ BENCHMARK(benchDecryptWithPrivateKey)->Arg(8)->Arg(32)->Arg(116);
 // releases the thread's error state of the library).
 void benchEncryptOnTheNumberLibrary(benchmark::State& state) {
   static const char kPlainBlob[] = "312110002200057";
-  LoginCipher cipher;
-  TextBuffer publicBlob = {};
-  cipher.encode64(publicBlob, sizeof publicBlob, reinterpret_cast<const unsigned char*>(kPlainBlob),
-                  static_cast<int>(sizeof kPlainBlob - 1));
+  SecretText publicBlob;
+  encode64(reinterpret_cast<const unsigned char*>(kPlainBlob), sizeof kPlainBlob - 1, publicBlob);
   const std::string text = benchText(8);
   for (auto _ : state) {
-    TextBuffer out = {};
-    benchmark::DoNotOptimize(cipher.encryptWithPublicBlob(publicBlob, text.c_str(), out));
+    SecretText out;
+    benchmark::DoNotOptimize(
+        encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, publicBlob.text(), text, out));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -83,7 +92,7 @@ BENCHMARK(benchEncryptOnTheNumberLibrary)->ThreadRange(1, 8)->UseRealTime();
 void benchEncryptPassword(benchmark::State& state) {
   LoginCipher cipher;
   for (auto _ : state) {
-    TextBuffer cipherText = {}, privateBlob = {};
+    SecretText cipherText, privateBlob;
     benchmark::DoNotOptimize(cipher.encryptPassword("correct horse", cipherText, privateBlob));
   }
   state.SetItemsProcessed(state.iterations());
@@ -92,10 +101,11 @@ BENCHMARK(benchEncryptPassword)->ThreadRange(1, 8)->UseRealTime();
 
 void benchVerifyMac(benchmark::State& state) {
   LoginCipher cipher;
-  TextBuffer cipherText = {}, privateBlob = {};
+  SecretText cipherText, privateBlob;
   cipher.encryptPassword("correct horse", cipherText, privateBlob);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(cipher.verifyMac("correct horse", cipherText, privateBlob));
+    benchmark::DoNotOptimize(
+        cipher.verifyMac("correct horse", cipherText.text(), privateBlob.text()));
   }
   state.SetItemsProcessed(state.iterations());
 }

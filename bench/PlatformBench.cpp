@@ -115,9 +115,9 @@ void benchSystemRandom(benchmark::State& state) {
 }
 BENCHMARK(benchSystemRandom);
 
-// One read of the random source: a source of its own per draw, as drawPrimeIndex makes.
+// One read of the random source: a source of its own per draw.
 void benchRandomRead(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawPrimeIndex());
+  for (auto _ : state) benchmark::DoNotOptimize(PrimeIndexSource(1).draw());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(benchRandomRead)->ThreadRange(1, 8)->UseRealTime();

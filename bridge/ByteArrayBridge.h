@@ -28,10 +28,4 @@ ArgumentCopy copyInArgument(JNIEnv* env, jbyteArray array, TextBuffer& destinati
 // one. The array belongs to the VM from then on.
 jbyteArray makeResultArray(JNIEnv* env, const char* bytes, std::size_t length);
 
-// A new Java array holding the text in `buffer` up to its terminating zero (no terminator).
-template <std::size_t N>
-jbyteArray makeResultArray(JNIEnv* env, const char (&buffer)[N]) {
-  return makeResultArray(env, buffer, strnlen(buffer, N));
-}
-
 }  // namespace bridge

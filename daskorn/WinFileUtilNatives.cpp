@@ -63,7 +63,7 @@ JNIEXPORT jbyteArray JNICALL Java_com_tovarek_util_WinFileUtil_winFileAttribute(
   if (copy != PathCopy::kCopied || !readFileAttributes(pathText, attributes)) attributes = 0;
   std::size_t position = 0;
   for (const std::uint32_t bit : kFlagBits) flags[position++] = (attributes & bit) != 0 ? '1' : '0';
-  return bridge::makeResultArray(env, flags);
+  return bridge::makeResultArray(env, flags, position);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_tovarek_util_WinFileUtil_setHidden(JNIEnv* env, jclass,

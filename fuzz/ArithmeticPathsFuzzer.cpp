@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/CipherForms.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/LoginCipher.h"
 #include "tolvane/cipher/CipherArithmetic.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -41,13 +41,13 @@ std::string_view nextLine(std::string_view& rest) {
 
 Outcome encrypt(CipherArithmetic arithmetic, const char* blob, const char* text) {
   HeapTextBuffer out;
-  const int result = encryptWithPublicBlobUsing(arithmetic, blob, text, out.text);
+  const int result = forms::encryptWithPublicBlob(arithmetic, blob, text, out.text);
   return {result, out.text};
 }
 
 Outcome decrypt(CipherArithmetic arithmetic, const char* d, const char* n, const char* cipherText) {
   HeapTextBuffer out;
-  const int result = decryptWithPrivateKeyUsing(arithmetic, d, n, cipherText, out.text);
+  const int result = forms::decryptWithPrivateKey(arithmetic, d, n, cipherText, out.text);
   return {result, out.text};
 }
 

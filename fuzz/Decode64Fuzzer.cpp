@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "tolvane/LoginCipher.h"
+#include "tests/support/CipherForms.h"
 #include "tolvane/codec/Base64Alphabet.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -60,15 +60,13 @@ int decodeInto(std::unique_ptr<unsigned char[]>& out, std::size_t capacity, unsi
                const char* text) {
   out = std::make_unique<unsigned char[]>(capacity);
   std::memset(out.get(), fill, capacity);
-  LoginCipher cipher;
-  return cipher.decode64(out.get(), capacity, text);
+  return forms::decode64(out.get(), capacity, text);
 }
 
 void checkRoundTrip(std::string_view bytes) {
-  LoginCipher cipher;
   const std::size_t encodedSize = encodedLength(bytes.size()) + 1;
   const auto encoded = std::make_unique<char[]>(encodedSize);
-  cipher.encode64(encoded.get(), encodedSize, reinterpret_cast<const unsigned char*>(bytes.data()),
+  forms::encode64(encoded.get(), encodedSize, reinterpret_cast<const unsigned char*>(bytes.data()),
                   static_cast<int>(bytes.size()));
   std::unique_ptr<unsigned char[]> again;
   const int result = decodeInto(again, bytes.size(), 0, encoded.get());
@@ -82,11 +80,10 @@ void checkRoundTrip(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = textOf(bytesOf(data, size), size);
   const auto input = exactText(text);
-  LoginCipher cipher;
 
   // As every caller does it: into a zero-filled TextBuffer, keeping its last byte for the zero.
   const auto buffer = std::make_unique<HeapTextBuffer>();
-  const int result = cipher.decode64(buffer->text, input.get());
+  const int result = forms::decode64(buffer->text, input.get());
   fuzzCheck(buffer->text[kTextBufferSize - 1] == '\0', "the TextBuffer keeps its terminator");
 
   // The same with a 0xFF fill: a byte is written exactly where both runs agree.

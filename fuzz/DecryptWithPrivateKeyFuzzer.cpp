@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "tolvane/LoginCipher.h"
+#include "tests/support/CipherForms.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto n = exactText(textOf(nBytes));
   const auto cipherText = exactText(textOf(cipherBytes));
 
-  LoginCipher cipher;
   const auto out = std::make_unique<HeapTextBuffer>();
-  const int result = cipher.decryptWithPrivateKey(d.get(), n.get(), cipherText.get(), out->text);
+  const int result = forms::decryptWithPrivateKey(CipherArithmetic::kExactWhereItFits, d.get(),
+                                                  n.get(), cipherText.get(), out->text);
   fuzzCheck(result == 0 || result == 1, "decryptWithPrivateKey returns 1 or 0");
   fuzzCheck(out->text[kTextBufferSize - 1] == '\0', "the output keeps its terminator");
   fuzzCheck((result == 1) == (out->text[0] != '\0'),

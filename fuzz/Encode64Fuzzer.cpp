@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/CipherForms.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/LoginCipher.h"
 #include "tolvane/codec/Base64Alphabet.h"
 #include "tolvane/codec/Encode64Paths.h"
 
@@ -19,11 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto length = static_cast<int>(bytes.size());
   const std::size_t encodedSize = encodedLength(bytes.size()) + 1;
-  LoginCipher cipher;
 
   const auto encoded = std::make_unique<char[]>(encodedSize);
   std::memset(encoded.get(), 'x', encodedSize);
-  cipher.encode64(encoded.get(), encodedSize, in, length);
+  forms::encode64(encoded.get(), encodedSize, in, length);
   fuzzCheck(std::string_view(encoded.get()) == oracleEncode(bytes),
             "encode64 writes the standard layout over kAlphabet, padded with '.'");
 
@@ -43,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto tooSmall = std::make_unique<char[]>(encodedSize - 1);
   if (!bytes.empty()) {
     std::memset(tooSmall.get(), 'x', encodedSize - 1);
-    cipher.encode64(tooSmall.get(), encodedSize - 1, in, length);
+    forms::encode64(tooSmall.get(), encodedSize - 1, in, length);
     fuzzCheck(tooSmall[0] == '\0', "an output without room for the terminator gets the empty text");
   }
 
   const auto decoded = std::make_unique<unsigned char[]>(bytes.size());
-  const int result = cipher.decode64(decoded.get(), bytes.size(), encoded.get());
+  const int result = forms::decode64(decoded.get(), bytes.size(), encoded.get());
   fuzzCheck(result == (bytes.empty() ? -1 : length), "decode64 of encode64 gives every byte");
   fuzzCheck(std::memcmp(decoded.get(), in, bytes.size()) == 0,
             "decode64 of encode64 gives the same bytes");

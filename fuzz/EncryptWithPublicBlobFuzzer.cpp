@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "tolvane/LoginCipher.h"
+#include "tests/support/CipherForms.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto blob = exactText(textOf(blobBytes));
   const auto plainText = exactText(textOf(plainBytes));
 
-  LoginCipher cipher;
   const auto out = std::make_unique<HeapTextBuffer>();
-  const int result = cipher.encryptWithPublicBlob(blob.get(), plainText.get(), out->text);
+  const int result = forms::encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, blob.get(),
+                                                  plainText.get(), out->text);
   fuzzCheck(result == 0 || result == 1, "encryptWithPublicBlob returns 1 or 0");
   fuzzCheck(out->text[kTextBufferSize - 1] == '\0', "the output keeps its terminator");
   if (result == 0) {
@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const auto decoded = std::make_unique<HeapTextBuffer>();
-  fuzzCheck(cipher.decode64(decoded->text, out->text) > 0, "the CipherText decodes whole");
+  fuzzCheck(forms::decode64(decoded->text, out->text) > 0, "the CipherText decodes whole");
   return 0;
 }

@@ -1,64 +1,56 @@
-// LoginCipher's members: each one is the operation of the layer below that does the work, with the
-// arithmetic that the natives always take (words where they are exact, the number library
-// otherwise).
+// LoginCipher's members: each runs the operation of the layer below on the arithmetic that the
+// natives always take, and gives its outcome the Java side's form.
 #include "tolvane/LoginCipher.h"
 
-#include "tolvane/cipher/CipherArithmetic.h"
+#include "tolvane/cipher/ChunkCipher.h"
 #include "tolvane/cipher/CredentialOperations.h"
 #include "tolvane/codec/Base64Codec.h"
 
 namespace tolvane {
 
-void LoginCipher::encode64(char* out, std::size_t outSize, const unsigned char* in, int length) {
-  tolvane::encode64(out, outSize, in, length);
+namespace {
+
+constexpr int statusOf(bool done) {
+  return done ? 1 : 0;
 }
 
-int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* in) {
-  return tolvane::decode64(out, capacity, in);
+constexpr int statusOf(CipherOutcome outcome) {
+  return outcome == CipherOutcome::kDone ? 1 : outcome == CipherOutcome::kRefused ? 0 : -1;
 }
 
-int LoginCipher::decode64(unsigned char* out, std::size_t capacity, const char* in,
-                          std::size_t& written) {
-  return tolvane::decode64(out, capacity, in, written);
+}  // namespace
+
+void LoginCipher::encode64(std::string_view in, EncodedText& out) {
+  // Every argument's encoding fits.
+  tolvane::encode64(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
 }
 
-int LoginCipher::decode64(TextBuffer& out, const char* in) {
-  return tolvane::decode64(out, in);
+int LoginCipher::encryptWithPublicBlob(std::string_view publicBlob, std::string_view plainText,
+                                       SecretText& out) {
+  return statusOf(tolvane::encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, publicBlob,
+                                                 plainText, out));
 }
 
-int LoginCipher::makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlob, TextBuffer& e,
-                             TextBuffer& privateBlob, PrimeIndexDraw draw) {
-  return tolvane::makeKeyPair(d, n, publicBlob, e, privateBlob, draw);
+int LoginCipher::encryptPassword(std::string_view text, SecretText& cipherText,
+                                 SecretText& privateBlob) {
+  return statusOf(tolvane::encryptPassword(text, cipherText, privateBlob));
 }
 
-int LoginCipher::encryptWithPublicBlob(const char* publicBlob, const char* plainText,
-                                       TextBuffer& out) {
-  return encryptWithPublicBlobUsing(CipherArithmetic::kExactWhereItFits, publicBlob, plainText,
-                                    out);
+int LoginCipher::encryptMacPair(std::string_view first, std::string_view second,
+                                SecretText& firstCipherText, SecretText& secondCipherText,
+                                SecretText& privateBlob) {
+  return statusOf(
+      tolvane::encryptMacPair(first, second, firstCipherText, secondCipherText, privateBlob));
 }
 
-int LoginCipher::decryptWithPrivateKey(const char* d, const char* n, const char* cipherText,
-                                       TextBuffer& out) {
-  return decryptWithPrivateKeyUsing(CipherArithmetic::kExactWhereItFits, d, n, cipherText, out);
+int LoginCipher::reencodePassword(std::string_view cipherText, std::string_view privateBlob,
+                                  std::string_view publicBlob, SecretText& out) {
+  return statusOf(tolvane::reencodePassword(cipherText, privateBlob, publicBlob, out));
 }
 
-int LoginCipher::encryptPassword(const char* text, TextBuffer& cipherText,
-                                 TextBuffer& privateBlob) {
-  return tolvane::encryptPassword(text, cipherText, privateBlob);
-}
-
-int LoginCipher::encryptMacPair(const char* first, const char* second, TextBuffer& firstCipherText,
-                                TextBuffer& secondCipherText, TextBuffer& privateBlob) {
-  return tolvane::encryptMacPair(first, second, firstCipherText, secondCipherText, privateBlob);
-}
-
-int LoginCipher::reencodePassword(const char* cipherText, const char* privateBlob,
-                                  const char* publicBlob, TextBuffer& out) {
-  return tolvane::reencodePassword(cipherText, privateBlob, publicBlob, out);
-}
-
-int LoginCipher::verifyMac(const char* text, const char* cipherText, const char* privateBlob) {
-  return tolvane::verifyMac(text, cipherText, privateBlob);
+int LoginCipher::verifyMac(std::string_view text, std::string_view cipherText,
+                           std::string_view privateBlob) {
+  return statusOf(tolvane::verifyMac(text, cipherText, privateBlob));
 }
 
 }  // namespace tolvane

@@ -1,10 +1,7 @@
-// The natives of com.tovarek.halvessa.common.LoginControl. Each one names its arguments, its
-// LoginCipher operation and the form of its result; the frame (tolvane/NativeFrame.h) copies the
-// arguments in, runs the operation on a LoginCipher made for the call, and makes the result. The
-// library is built without exceptions, and every failure is a result.
-// Every working buffer is a SecretBuffer: arguments and results hold passwords and key material.
-// No buffer is zero-filled; each wipes its text, and a copied argument also the bytes after a zero
-// byte in it.
+// The natives of com.tovarek.halvessa.common.LoginControl. Each one copies its arguments in
+// (tolvane/NativeFrame.h), runs one LoginCipher operation on its named outputs, and makes its
+// result of them: null (false) when an argument is not copied, the operation fails or the VM
+// makes no array. The library is built without exceptions, and every failure is a result.
 #include <com_tovarek_halvessa_common_LoginControl.h>
 
 #include "tolvane/NativeFrame.h"
@@ -16,40 +13,87 @@ extern "C" {
 
 JNIEXPORT jbyteArray JNICALL
 Java_com_tovarek_halvessa_common_LoginControl_to64frombits(JNIEnv* env, jclass, jbyteArray bits) {
-  return runNative<Encoding>(env, {bits}, &LoginCipher::encode64);
+  SecretText text;
+  if (!copyArgument(env, bits, text)) return nullptr;
+  EncodedText encoded;
+  runOnLoginCipher([&](LoginCipher& cipher) {
+    cipher.encode64(text.text(), encoded);
+    return 1;
+  });
+  // The empty text has no encoding.
+  if (encoded.empty()) return nullptr;
+  return makeTextArray(env, encoded);
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encryptPasswd(
     JNIEnv* env, jclass, jbyteArray password) {
-  // The CipherText and the PrivateKeyBlob.
-  return runNative<JoinedTexts<2>>(env, {password}, &LoginCipher::encryptPassword);
+  SecretText text;
+  if (!copyArgument(env, password, text)) return nullptr;
+  SecretText cipherText, privateBlob;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.encryptPassword(text.text(), cipherText, privateBlob);
+  });
+  if (status <= 0) return nullptr;
+  return makeJoinedArray(env, cipherText, privateBlob);
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encryptMac(
     JNIEnv* env, jclass, jbyteArray first, jbyteArray second) {
-  // Both CipherTexts and the PrivateKeyBlob.
-  return runNative<JoinedTexts<3>>(env, {first, second}, &LoginCipher::encryptMacPair);
+  SecretText firstText, secondText;
+  if (!copyArgument(env, first, firstText) || !copyArgument(env, second, secondText)) {
+    return nullptr;
+  }
+  SecretText firstCipherText, secondCipherText, privateBlob;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.encryptMacPair(firstText.text(), secondText.text(), firstCipherText,
+                                 secondCipherText, privateBlob);
+  });
+  if (status <= 0) return nullptr;
+  return makeJoinedArray(env, firstCipherText, secondCipherText, privateBlob);
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodePasswd(
     JNIEnv* env, jclass, jbyteArray cipherText, jbyteArray privateKey, jbyteArray publicKey) {
+  SecretText cipherTextIn, privateBlob, publicBlob;
+  if (!copyArgument(env, cipherText, cipherTextIn) || !copyArgument(env, privateKey, privateBlob) ||
+      !copyArgument(env, publicKey, publicBlob)) {
+    return nullptr;
+  }
+  SecretText reencoded;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.reencodePassword(cipherTextIn.text(), privateBlob.text(), publicBlob.text(),
+                                   reencoded);
+  });
+  if (status <= 0) return nullptr;
   // An empty cipher text (a rejected public key) still gives an array, of length 0.
-  return runNative<JoinedTexts<1>>(env, {cipherText, privateKey, publicKey},
-                                   &LoginCipher::reencodePassword);
+  return makeTextArray(env, reencoded);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_tovarek_halvessa_common_LoginControl_isValidateMac(
     JNIEnv* env, jclass, jbyteArray text, jbyteArray cipherText, jbyteArray privateKey) {
-  return runNative<Truth>(env, {text, cipherText, privateKey}, &LoginCipher::verifyMac);
+  SecretText textIn, cipherTextIn, privateBlob;
+  if (!copyArgument(env, text, textIn) || !copyArgument(env, cipherText, cipherTextIn) ||
+      !copyArgument(env, privateKey, privateBlob)) {
+    return JNI_FALSE;
+  }
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.verifyMac(textIn.text(), cipherTextIn.text(), privateBlob.text());
+  });
+  return status > 0 ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_halvessa_common_LoginControl_encodeRsa(
     JNIEnv* env, jclass, jbyteArray text, jbyteArray publicKey) {
-  return runNative<JoinedTexts<1>>(
-      env, {text, publicKey},
-      [](LoginCipher& cipher, const char* plainText, const char* publicBlob, TextBuffer& out) {
-        return cipher.encryptWithPublicBlob(publicBlob, plainText, out);
-      });
+  SecretText plainText, publicBlob;
+  if (!copyArgument(env, text, plainText) || !copyArgument(env, publicKey, publicBlob)) {
+    return nullptr;
+  }
+  SecretText encrypted;
+  const int status = runOnLoginCipher([&](LoginCipher& cipher) {
+    return cipher.encryptWithPublicBlob(publicBlob.text(), plainText.text(), encrypted);
+  });
+  if (status <= 0) return nullptr;
+  return makeTextArray(env, encrypted);
 }
 
 }  // extern "C"

@@ -80,13 +80,13 @@ TEST(CopyInArgument, RefusalsCopyNothing) {
   EXPECT_EQ(buffer[0], '\0');
 }
 
-TEST(MakeResultArray, HoldsTheTextWithoutItsTerminator) {
+TEST(MakeResultArray, HoldsTheBytesGiven) {
   for (const std::string& text :
        {std::string(), std::string("a"), std::string("0100"), std::string(1023, 'z')}) {
     FakeJni jni;
     TextBuffer buffer = {};
     text.copy(buffer, text.size());
-    jbyteArray array = makeResultArray(jni.env(), buffer);
+    jbyteArray array = makeResultArray(jni.env(), buffer, text.size());
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(jni.bytesOf(array), text);
     const auto calls = jni.calls();
@@ -105,14 +105,13 @@ TEST(MakeResultArray, NullFromTheVmGivesNull) {
   FakeJni jni;
   jni.failNewArray = true;
   const char text[] = "abc";
-  EXPECT_EQ(makeResultArray(jni.env(), text), nullptr);
+  EXPECT_EQ(makeResultArray(jni.env(), text, 3), nullptr);
   EXPECT_EQ(jni.functionNames(), Names{"NewByteArray"});
 }
 
-TEST(MakeResultArray, StopsAtTheBufferEndWithoutATerminator) {
+TEST(MakeResultArray, ZeroBytesAreBytesLikeAnyOther) {
   FakeJni jni;
-  const char unterminated[3] = {'a', 'b', 'c'};
-  EXPECT_EQ(jni.bytesOf(makeResultArray(jni.env(), unterminated)), "abc");
+  EXPECT_EQ(jni.bytesOf(makeResultArray(jni.env(), "a\0c", 3)), std::string("a\0c", 3));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "tests/support/KeyPairHelpers.h"
 
+#include "tests/support/CipherForms.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/LoginCipher.h"
 #include "tolvane/keys/RandomSource.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -18,11 +18,16 @@ unsigned scriptedDraw() {
   return value;
 }
 
-KeyPairTexts makeKeyPairWith(PrimeIndexDraw draw) {
+// One index from a source of its own, as key generation draws them.
+unsigned drawPrimeIndex() {
+  PrimeIndexSource source(1);
+  return source.draw();
+}
+
+KeyPairTexts makeKeyPairWith(forms::PrimeIndexDraw draw) {
   TextBuffer d = {}, n = {}, publicBlob = {}, e = {}, privateBlob = {};
-  LoginCipher cipher;
   KeyPairTexts texts;
-  texts.result = cipher.makeKeyPair(d, n, publicBlob, e, privateBlob, draw);
+  texts.result = forms::makeKeyPair(d, n, publicBlob, e, privateBlob, draw);
   texts.d = d;
   texts.n = n;
   texts.publicBlob = publicBlob;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tolvane/LoginCipher.h"
+#include "tests/support/CipherForms.h"
 #include "tolvane/codec/Base64Alphabet.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -29,8 +29,7 @@ std::string oracleEncode(std::string_view bytes) {
 
 std::string encode(std::string_view bytes) {
   std::vector<char> out(encodedLength(bytes.size()) + 1, 'x');
-  LoginCipher cipher;
-  cipher.encode64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+  forms::encode64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
                   static_cast<int>(bytes.size()));
   return std::string(out.data());
 }
@@ -38,8 +37,7 @@ std::string encode(std::string_view bytes) {
 Decoded decode(std::string_view text) {
   const std::string input(text);
   TextBuffer out = {};
-  LoginCipher cipher;
-  const int result = cipher.decode64(out, input.c_str());
+  const int result = forms::decode64(out, input.c_str());
   const std::size_t length = result > 0 ? static_cast<std::size_t>(result) : std::strlen(out);
   return {result, std::string(out, length)};
 }

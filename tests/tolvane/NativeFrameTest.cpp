@@ -1,3 +1,6 @@
+// The pieces of every Tolvane native's frame: the copy of an argument into a text that knows its
+// length, the LoginCipher of the call, and the result arrays made of the output texts.
+#include <com_tovarek_halvessa_common_LoginControl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +9,6 @@
 #include <vector>
 
 #include "tests/support/FakeJni.h"
-#include "tests/support/ScrambledBase64.h"
 #include "tolvane/NativeFrame.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -25,172 +27,116 @@ TEST(CipherStorage, TheOperationRunsOnTheInstanceAndTheInstanceIsReleased) {
   EXPECT_NE(seen, nullptr);
 }
 
-// An argument of a native call: the bytes of an array, or a null array.
-using Argument = std::optional<std::string>;
-
-template <typename Form, std::size_t N, typename Operation>
-typename Form::Result callFrame(FakeJni& jni, const std::vector<Argument>& arguments,
-                                Operation operation) {
-  jbyteArray arrays[N] = {};
-  for (std::size_t i = 0; i < N; ++i) {
-    if (arguments[i]) arrays[i] = jni.array(*arguments[i]);
-  }
-  return runNative<Form>(jni.env(), arrays, operation);
-}
-
 std::optional<std::string> bytesOf(FakeJni& jni, jbyteArray array) {
   if (array == nullptr) return std::nullopt;
   return jni.bytesOf(array);
 }
 
-void write(TextBuffer& out, const std::string& text) {
-  std::memcpy(out, text.c_str(), text.size() + 1);
+void write(SecretText& out, const std::string& text) {
+  std::memcpy(out.bytes, text.data(), text.size());
+  out.setLength(text.size());
 }
 
-// Two arguments, two texts written: the frame of encryptPasswd and encryptMac.
-TEST(NativeFrame, JoinsTheTextsWrittenOrGivesNull) {
+TEST(CopyArgument, TheTextAndItsLength) {
+  const struct {
+    const char* name;
+    std::optional<std::string> array;
+    bool copied;
+    std::string text;
+  } cases[] = {
+      {"a text", "pass", true, "pass"},
+      {"empty", "", true, ""},
+      {"a zero byte ends it", std::string("x\0y", 3), true, "x"},
+      {"a zero byte first", std::string("\0abc", 4), true, ""},
+      {"zero bytes after eight others", std::string("12345678\0z", 10), true, "12345678"},
+      {"1,023 bytes", std::string(1023, 'q'), true, std::string(1023, 'q')},
+      {"1,024 bytes", std::string(1024, 'q'), false, ""},
+      {"null", std::nullopt, false, ""},
+  };
+  for (const auto& c : cases) {
+    FakeJni jni;
+    SecretText text;
+    const bool copied = copyArgument(jni.env(), c.array ? jni.array(*c.array) : nullptr, text);
+    EXPECT_EQ(copied, c.copied) << c.name;
+    if (copied) {
+      EXPECT_EQ(text.text(), c.text) << c.name;
+      EXPECT_EQ(text.bytes[text.length()], '\0') << c.name;
+    }
+  }
+}
+
+// The results of encryptPasswd and encryptMac: the texts with one blank between neighbours.
+TEST(MakeJoinedArray, JoinsTheTextsWithBlanks) {
   const std::string longest(kTextBufferSize - 1, 'z');
   const struct {
     const char* name;
-    std::vector<Argument> arguments;
-    int status;
-    std::string first, second;
-    std::optional<std::string> result;
-    std::vector<std::string> seen;  // the arguments the operation saw; none when it did not run
+    std::vector<std::string> texts;
+    std::string result;
   } cases[] = {
-      {"two texts", {"pass", "word"}, 1, "ab", "cd", "ab cd", {"pass", "word"}},
-      {"empty texts keep their blank", {"a", "b"}, 1, "", "", " ", {"a", "b"}},
-      {"an empty first text", {"a", "b"}, 1, "", "cd", " cd", {"a", "b"}},
-      {"the longest texts", {"a", "b"}, 1, longest, longest, longest + " " + longest, {"a", "b"}},
-      {"a refusal", {"a", "b"}, 0, "ab", "cd", std::nullopt, {"a", "b"}},
-      {"a failure of the number library", {"a", "b"}, -1, "ab", "cd", std::nullopt, {"a", "b"}},
-      {"a zero byte ends an argument", {std::string("x\0y", 3), ""}, 1, "1", "2", "1 2", {"x", ""}},
-      {"empty arguments", {"", ""}, 1, "1", "2", "1 2", {"", ""}},
-      {"a null first argument", {std::nullopt, "b"}, 1, "ab", "cd", std::nullopt, {}},
-      {"a null second argument", {"a", std::nullopt}, 1, "ab", "cd", std::nullopt, {}},
-      {"an argument of 1,024 bytes", {"a", std::string(1024, 'q')}, 1, "1", "2", std::nullopt, {}},
-      {"an argument of 1,023 bytes",
-       {"a", std::string(1023, 'q')},
-       1,
-       "1",
-       "2",
-       "1 2",
-       {"a", std::string(1023, 'q')}},
+      {"two texts", {"ab", "cd"}, "ab cd"},
+      {"empty texts keep their blank", {"", ""}, " "},
+      {"an empty first text", {"", "cd"}, " cd"},
+      {"three texts", {"a", "bc", "d"}, "a bc d"},
+      {"the longest texts", {longest, longest, longest}, longest + " " + longest + " " + longest},
   };
   for (const auto& c : cases) {
     FakeJni jni;
-    std::vector<std::string> seen;
-    const jbyteArray result =
-        callFrame<JoinedTexts<2>, 2>(jni, c.arguments,
-                                     [&](LoginCipher&, const char* first, const char* second,
-                                         TextBuffer& out1, TextBuffer& out2) {
-                                       seen = {first, second};
-                                       write(out1, c.first);
-                                       write(out2, c.second);
-                                       return c.status;
-                                     });
+    SecretText first, second, third;
+    write(first, c.texts[0]);
+    write(second, c.texts[1]);
+    jbyteArray result = nullptr;
+    if (c.texts.size() == 3) {
+      write(third, c.texts[2]);
+      result = makeJoinedArray(jni.env(), first, second, third);
+    } else {
+      result = makeJoinedArray(jni.env(), first, second);
+    }
     EXPECT_EQ(bytesOf(jni, result), c.result) << c.name;
-    EXPECT_EQ(seen, c.seen) << c.name;
-    EXPECT_EQ(jni.newArrays().size(), c.result ? 1u : 0u) << c.name;
+    EXPECT_EQ(jni.newArrays().size(), 1u) << c.name;
   }
 }
 
+TEST(MakeTextArray, TheTextAsItIsAndNullWithoutAnArray) {
+  FakeJni jni;
+  SecretText text;
+  EXPECT_EQ(bytesOf(jni, makeTextArray(jni.env(), text)), "") << "an empty text is an array";
+  write(text, "cipher text");
+  EXPECT_EQ(bytesOf(jni, makeTextArray(jni.env(), text)), "cipher text");
+  jni.failNewArray = true;
+  EXPECT_EQ(makeTextArray(jni.env(), text), nullptr);
+  EXPECT_EQ(makeJoinedArray(jni.env(), text, text), nullptr);
+}
+
+// A native copies its arguments in order and stops at the first that is not copied: the
+// operation does not run, and nothing else of the VM is asked.
 TEST(NativeFrame, ArgumentsAreCopiedInOrderUntilOneIsNot) {
+  using Argument = std::optional<std::string>;
+  const std::vector<std::string> copy = {"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck"};
   const struct {
     const char* name;
     std::vector<Argument> arguments;
-    std::vector<std::string> functions;
+    std::size_t copied;
   } cases[] = {
-      {"all copied",
-       {"a", "b", "c"},
-       {"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck", "GetArrayLength",
-        "GetByteArrayRegion", "ExceptionCheck", "GetArrayLength", "GetByteArrayRegion",
-        "ExceptionCheck"}},
-      {"the first null", {std::nullopt, "b", "c"}, {}},
-      {"the second too long",
-       {"a", std::string(1024, 'q'), "c"},
-       {"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck", "GetArrayLength"}},
-      {"the third null",
-       {"a", "b", std::nullopt},
-       {"GetArrayLength", "GetByteArrayRegion", "ExceptionCheck", "GetArrayLength",
-        "GetByteArrayRegion", "ExceptionCheck"}},
+      {"the first null", {std::nullopt, "b", "c"}, 0},
+      {"the second too long", {"a", std::string(1024, 'q'), "c"}, 1},
+      {"the third null", {"a", "b", std::nullopt}, 2},
   };
   for (const auto& c : cases) {
     FakeJni jni;
-    bool ran = false;
-    const jboolean result = callFrame<Truth, 3>(
-        jni, c.arguments, [&](LoginCipher&, const char*, const char*, const char*) {
-          ran = true;
-          return 1;
-        });
-    EXPECT_EQ(result, c.functions.size() == 9 ? JNI_TRUE : JNI_FALSE) << c.name;
-    EXPECT_EQ(ran, c.functions.size() == 9) << c.name;
-    EXPECT_EQ(jni.functionNames(), c.functions) << c.name;
+    jbyteArray arrays[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (c.arguments[i]) arrays[i] = jni.array(*c.arguments[i]);
+    }
+    const jboolean result = Java_com_tovarek_halvessa_common_LoginControl_isValidateMac(
+        jni.env(), nullptr, arrays[0], arrays[1], arrays[2]);
+    EXPECT_EQ(result, JNI_FALSE) << c.name;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < c.copied; ++i)
+      expected.insert(expected.end(), copy.begin(), copy.end());
+    // The argument that is not copied: a null array is not asked for its length.
+    if (c.arguments[c.copied]) expected.push_back("GetArrayLength");
+    EXPECT_EQ(jni.functionNames(), expected) << c.name;
   }
-}
-
-TEST(NativeFrame, OneTextIsTheResultAsItIsAndTruthIsTheStatus) {
-  const struct {
-    int status;
-    std::string text;
-    std::optional<std::string> result;
-    jboolean truth;
-  } cases[] = {
-      {1, "cipher text", "cipher text", JNI_TRUE},
-      {1, "", "", JNI_TRUE},  // an empty text is an array of length 0
-      {2, "x", "x", JNI_TRUE},
-      {0, "x", std::nullopt, JNI_FALSE},
-      {-1, "x", std::nullopt, JNI_FALSE},
-  };
-  for (const auto& c : cases) {
-    FakeJni jni;
-    const jbyteArray result =
-        callFrame<JoinedTexts<1>, 1>(jni, {"in"}, [&](LoginCipher&, const char*, TextBuffer& out) {
-          write(out, c.text);
-          return c.status;
-        });
-    EXPECT_EQ(bytesOf(jni, result), c.result) << c.status << " " << c.text;
-    const jboolean truth =
-        callFrame<Truth, 1>(jni, {"in"}, [&](LoginCipher&, const char*) { return c.status; });
-    EXPECT_EQ(truth, c.truth) << c.status;
-  }
-}
-
-TEST(NativeFrame, AnEncodingIsNullWhenEmpty) {
-  const struct {
-    std::string argument;
-    std::optional<std::string> result;
-  } cases[] = {
-      {"abc", oracleEncode("abc")},
-      {std::string(1023, '\xA5'), oracleEncode(std::string(1023, '\xA5'))},
-      {"", std::nullopt},
-      {std::string("\0abc", 4), std::nullopt},
-  };
-  for (const auto& c : cases) {
-    FakeJni jni;
-    const jbyteArray result = callFrame<Encoding, 1>(jni, {c.argument}, &LoginCipher::encode64);
-    EXPECT_EQ(bytesOf(jni, result), c.result) << c.argument;
-  }
-  // An operation that leaves the empty text is no encoding either.
-  FakeJni jni;
-  const jbyteArray none = callFrame<Encoding, 1>(
-      jni, {"abc"},
-      [](LoginCipher&, char* out, std::size_t, const unsigned char*, int) { out[0] = '\0'; });
-  EXPECT_EQ(none, nullptr);
-}
-
-TEST(NativeFrame, NoArrayFromTheVmIsNull) {
-  FakeJni jni;
-  jni.failNewArray = true;
-  const jbyteArray joined = callFrame<JoinedTexts<2>, 2>(
-      jni, {"a", "b"}, [](LoginCipher&, const char*, const char*, TextBuffer& x, TextBuffer& y) {
-        write(x, "1");
-        write(y, "2");
-        return 1;
-      });
-  EXPECT_EQ(joined, nullptr);
-  const jbyteArray encoded = callFrame<Encoding, 1>(jni, {"abc"}, &LoginCipher::encode64);
-  EXPECT_EQ(encoded, nullptr);
 }
 
 }  // namespace

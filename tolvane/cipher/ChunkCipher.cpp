@@ -12,8 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tolvane/cipher/CipherArithmetic.h"
-#include "tolvane/cipher/DecodedText.h"
+#include "tolvane/cipher/ChunkCipher.h"
 #include "tolvane/cipher/TokenSplitter.h"
 #include "tolvane/codec/Base64Alphabet.h"
 #include "tolvane/codec/Base64Codec.h"
@@ -68,17 +67,6 @@ struct PlainForm {
   }
 };
 
-// e (or d) and n as words, when the texts allow exact 64-bit arithmetic.
-bool wordKeyOf(const char* exponentText, const char* nText, std::uint64_t& exponent,
-               std::uint64_t& n) {
-  std::uint64_t e = 0, modulus = 0;
-  if (!readPlainDecimal(exponentText, e) || !readPlainDecimal(nText, modulus)) return false;
-  if (modulus < 2 || modulus >= WordModulus::kLimit) return false;
-  exponent = e;
-  n = modulus;
-  return true;
-}
-
 // The numbers of one call on the number library: made once, used for every chunk or token. The
 // errors that the library queues on the way are removed when the call ends.
 struct BigNumberKey {
@@ -89,11 +77,20 @@ struct BigNumberKey {
 
   // False when the library failed: a number or a context could not be made, or a text could not
   // be loaded. Foreign texts load as BN_dec2bn reads them.
-  bool load(const char* exponentText, const char* nText, CipherArithmetic arithmetic) {
+  bool load(KeyTexts texts, CipherArithmetic arithmetic) {
     if (!exponent || !n || !value || !result || !context) return false;
-    if (!loadDecimal(exponent.get(), exponentText) || !loadDecimal(n.get(), nText)) return false;
+    if (!loadText(exponent.get(), texts.exponent) || !loadText(n.get(), texts.n)) return false;
     if (arithmetic == CipherArithmetic::kBigNumberEachExponentiation) return true;
     return makeMontgomeryContext(n.get(), context.get(), montgomery);
+  }
+  // False when the library failed.
+  static bool loadText(BIGNUM* number, std::string_view text) {
+    // BN_dec2bn reads a terminated text; a private exponent's digits are wiped after.
+    SecretText copy;
+    if (text.size() > copy.capacity()) return false;
+    std::memcpy(copy.bytes, text.data(), text.size());
+    copy.setLength(text.size());
+    return loadDecimal(number, copy.bytes);
   }
   // False when the library failed.
   bool power() {
@@ -126,10 +123,10 @@ bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_
 // The same on the number library: refused when the plain form overflows, failed when a number
 // could not be made.
 CipherOutcome encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& chunks,
-                                  const char* eText, const char* nText, CipherArithmetic arithmetic,
+                                  KeyTexts texts, CipherArithmetic arithmetic,
                                   PlainForm& plainForm) {
   BigNumberKey key;
-  if (!key.load(eText, nText, arithmetic)) return CipherOutcome::kFailed;
+  if (!key.load(texts, arithmetic)) return CipherOutcome::kFailed;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     if (BN_set_word(key.value.get(), static_cast<BN_ULONG>(chunks[i])) != 1) {
       return CipherOutcome::kFailed;
@@ -145,11 +142,6 @@ CipherOutcome encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& 
   return CipherOutcome::kDone;
 }
 
-int giveEmptyText(TextBuffer& out) {
-  out[0] = '\0';
-  return 0;
-}
-
 // Appends a restored value's decimal text without its first character (the "1" in front of the
 // chunk) to the digits. False when they would pass their limit.
 bool appendRestored(const char* value, std::size_t length,
@@ -158,7 +150,7 @@ bool appendRestored(const char* value, std::size_t length,
   if (length - 1 > kMaxRestoredDigits - digitCount) return false;
   std::memcpy(digits.bytes + digitCount, value + 1, length - 1);
   digitCount += length - 1;
-  digits.bytes[digitCount] = '\0';
+  digits.setLength(digitCount);
   return true;
 }
 
@@ -209,19 +201,19 @@ bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& m
     if (length <= 1) continue;
     if (length - 1 > kMaxRestoredDigits - digitCount) return false;
     digitCount += writeDecimalAfterFirstDigit(values[i], digits.bytes + digitCount);
-    digits.bytes[digitCount] = '\0';
+    digits.setLength(digitCount);
   }
   return true;
 }
 
 // The same on the number library: refused when the digits pass their limit (or a token passes
 // its own), failed when a number could not be made.
-CipherOutcome decryptOnBigNumbers(std::string_view text, const char* dText, const char* nText,
+CipherOutcome decryptOnBigNumbers(std::string_view text, KeyTexts texts,
                                   CipherArithmetic arithmetic,
                                   SecretBuffer<kMaxRestoredDigits + 1>& digits,
                                   std::size_t& digitCount) {
   BigNumberKey key;
-  if (!key.load(dText, nText, arithmetic)) return CipherOutcome::kFailed;
+  if (!key.load(texts, arithmetic)) return CipherOutcome::kFailed;
   for (TokenSplitter tokens(text); !tokens.done();) {
     const std::string_view token = tokens.next();
     // The caller refuses longer tokens before; the bound of this buffer is checked here too.
@@ -237,7 +229,7 @@ CipherOutcome decryptOnBigNumbers(std::string_view text, const char* dText, cons
     const std::optional<std::size_t> length =
         writeDecimalOf(key.result.get(), restored.bytes, sizeof restored.bytes - 1);
     if (!length) return CipherOutcome::kRefused;
-    restored.bytes[*length] = '\0';
+    restored.setLength(*length);
     // A negative value's text loses its sign, any other its first digit.
     if (!appendRestored(restored.bytes, *length, digits, digitCount)) {
       return CipherOutcome::kRefused;
@@ -246,88 +238,109 @@ CipherOutcome decryptOnBigNumbers(std::string_view text, const char* dText, cons
   return CipherOutcome::kDone;
 }
 
+// The chunks of a plain text's decimal digits, each with its "1" in front; false when the text
+// passes 1,023 bytes.
+bool chunksOf(std::string_view plainText, SecretArray<std::uint64_t, kMaxChunks>& chunks) {
+  SecretBuffer<kMaxTextDigits + 1> digits;
+  const std::optional<std::size_t> converted =
+      bytesToDecimal(reinterpret_cast<const unsigned char*>(plainText.data()), plainText.size(),
+                     digits.bytes, kMaxTextDigits);
+  if (!converted) return false;
+  digits.setLength(*converted);
+  for (std::size_t i = 0; i * kChunkDigits < *converted; ++i) {
+    chunks.push(chunkValue(digits.bytes, *converted, i));
+  }
+  return true;
+}
+
+// The CipherText of a plain form.
+void encodePlainForm(const PlainForm& plainForm, SecretText& out) {
+  encode64(reinterpret_cast<const unsigned char*>(plainForm.text), plainForm.length, out);
+}
+
 }  // namespace
 
-int encryptWithPublicBlobUsing(CipherArithmetic arithmetic, const char* publicBlob,
-                               const char* plainText, TextBuffer& out) {
-  char decoded[kTextBufferSize];
-  std::size_t written = 0;
-  // What decoded before a rejected group is the blob.
-  if (decodeText(publicBlob, decoded, written) == DecodedText::kRefused) return 0;
-  PublicKeyFields key;
-  if (!splitPublicKey(decoded, key)) return 0;
-  return encryptWithKeyTexts(arithmetic, key.e, key.n, plainText, out);
+bool wordKeyOf(KeyTexts texts, WordKey& key) {
+  const std::optional<std::uint64_t> exponent = readPlainDecimal(texts.exponent);
+  const std::optional<std::uint64_t> n = readPlainDecimal(texts.n);
+  if (!exponent || !n || *n < 2 || *n >= WordModulus::kLimit) return false;
+  key = WordKey{*exponent, *n};
+  return true;
 }
 
-int encryptWithKeyTexts(CipherArithmetic arithmetic, const char* eText, const char* nText,
-                        const char* plainText, TextBuffer& out) {
-  const std::size_t plainLength = strnlen(plainText, kTextBufferSize);
-  if (plainLength == kTextBufferSize) return 0;
-
-  SecretBuffer<kMaxTextDigits + 1> digits;
-  const std::optional<std::size_t> converted = bytesToDecimal(
-      reinterpret_cast<const unsigned char*>(plainText), plainLength, digits.bytes, kMaxTextDigits);
-  if (!converted) return 0;
-  const std::size_t digitCount = *converted;
-  digits.bytes[digitCount] = '\0';
+bool encryptWithWordKey(WordKey key, std::string_view plainText, SecretText& out) {
+  out.clear();
   SecretArray<std::uint64_t, kMaxChunks> chunks;
-  for (std::size_t i = 0; i * kChunkDigits < digitCount; ++i) {
-    chunks.push(chunkValue(digits.bytes, digitCount, i));
-  }
-
+  if (!chunksOf(plainText, chunks)) return false;
   char joined[kPlainFormCapacity];
   PlainForm plainForm{joined, sizeof joined};
-  std::uint64_t e = 0, n = 0;
-  if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(eText, nText, e, n)) {
-    if (!encryptOnWords(chunks, e, n, plainForm)) return 0;
-  } else {
-    const CipherOutcome encrypted =
-        encryptOnBigNumbers(chunks, eText, nText, arithmetic, plainForm);
-    if (encrypted != CipherOutcome::kDone) return statusOf(encrypted);
-  }
-  encode64(out, sizeof out, reinterpret_cast<const unsigned char*>(joined),
-           static_cast<int>(plainForm.length));
-  return 1;
+  if (!encryptOnWords(chunks, key.exponent, key.n, plainForm)) return false;
+  encodePlainForm(plainForm, out);
+  return true;
 }
 
-int decryptWithPrivateKeyUsing(CipherArithmetic arithmetic, const char* dText, const char* nText,
-                               const char* cipherText, TextBuffer& out) {
-  char decoded[kTextBufferSize];
-  std::size_t written = 0;
+CipherOutcome encryptWithKeyTexts(CipherArithmetic arithmetic, KeyTexts key,
+                                  std::string_view plainText, SecretText& out) {
+  WordKey words{};
+  if (arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(key, words)) {
+    return encryptWithWordKey(words, plainText, out) ? CipherOutcome::kDone
+                                                     : CipherOutcome::kRefused;
+  }
+  out.clear();
+  SecretArray<std::uint64_t, kMaxChunks> chunks;
+  if (!chunksOf(plainText, chunks)) return CipherOutcome::kRefused;
+  char joined[kPlainFormCapacity];
+  PlainForm plainForm{joined, sizeof joined};
+  const CipherOutcome encrypted = encryptOnBigNumbers(chunks, key, arithmetic, plainForm);
+  if (encrypted == CipherOutcome::kDone) encodePlainForm(plainForm, out);
+  return encrypted;
+}
+
+CipherOutcome encryptWithPublicBlob(CipherArithmetic arithmetic, std::string_view publicBlob,
+                                    std::string_view plainText, SecretText& out) {
+  out.clear();
+  SecretText decoded;
+  // What decoded before a rejected group is the blob.
+  if (decode64(publicBlob, decoded) == Decode64End::kRefused) return CipherOutcome::kRefused;
+  PublicKeyFields fields;
+  if (!splitPublicKey(decoded.text(), fields)) return CipherOutcome::kRefused;
+  return encryptWithKeyTexts(arithmetic, KeyTexts{fields.e, fields.n}, plainText, out);
+}
+
+Decryption decryptWithPrivateKey(CipherArithmetic arithmetic, KeyTexts key,
+                                 std::string_view cipherText, SecretText& out) {
+  out.clear();
+  SecretText decoded;
   // What decoded before a rejected group is the cipher text.
-  if (decodeText(cipherText, decoded, written) == DecodedText::kRefused) return 0;
-  const std::string_view text(decoded, strnlen(decoded, written));
-  std::uint64_t d = 0, n = 0;
-  const bool wordKey =
-      arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(dText, nText, d, n);
-  const WordModulus modulus(wordKey ? n : 2);
+  if (decode64(cipherText, decoded) == Decode64End::kRefused) return Decryption::kNoNumber;
+  const std::string_view text = decoded.text();
+  WordKey words{};
+  const bool wordKey = arithmetic == CipherArithmetic::kExactWhereItFits && wordKeyOf(key, words);
+  const WordModulus modulus(wordKey ? words.n : 2);
   TokenResidues tokens;
   tokens.read(text, wordKey ? &modulus : nullptr);
-  if (tokens.tooLong) return giveEmptyText(out);
+  if (tokens.tooLong) return Decryption::kNoNumber;
 
   // Every value restores "1" and its chunk; the chunks, concatenated, are the plaintext's digits.
   SecretBuffer<kMaxRestoredDigits + 1> digits;
   std::size_t digitCount = 0;
   if (wordKey && tokens.digitsOnly) {
-    if (!decryptOnWords(tokens, d, modulus, digits, digitCount)) return giveEmptyText(out);
+    if (!decryptOnWords(tokens, words.exponent, modulus, digits, digitCount)) {
+      return Decryption::kNoNumber;
+    }
   } else {
-    const CipherOutcome restored =
-        decryptOnBigNumbers(text, dText, nText, arithmetic, digits, digitCount);
-    if (restored == CipherOutcome::kFailed) return -1;
-    if (restored == CipherOutcome::kRefused) return giveEmptyText(out);
+    const CipherOutcome restored = decryptOnBigNumbers(text, key, arithmetic, digits, digitCount);
+    if (restored == CipherOutcome::kFailed) return Decryption::kFailed;
+    if (restored == CipherOutcome::kRefused) return Decryption::kNoNumber;
   }
 
-  SecretBuffer<kTextBufferSize> bytes;
-  const std::optional<std::size_t> converted =
-      decimalToBytes(digits.bytes, digitCount, reinterpret_cast<unsigned char*>(bytes.bytes),
-                     sizeof bytes.bytes - 1);
-  if (!converted) return giveEmptyText(out);
-  const std::size_t byteCount = *converted;
-  bytes.holdsBytes(byteCount + 1);
-  bytes.bytes[byteCount] = '\0';
-  const std::size_t length = strnlen(bytes.bytes, sizeof bytes.bytes);
-  std::memcpy(out, bytes.bytes, length + 1);
-  return byteCount > 0 ? 1 : 0;
+  const std::optional<std::size_t> converted = decimalToBytes(
+      digits.bytes, digitCount, reinterpret_cast<unsigned char*>(out.bytes), out.capacity());
+  if (!converted) return Decryption::kNoNumber;
+  // The bytes after a zero byte among them are no part of the text, but are wiped with it.
+  out.holdsBytes(*converted);
+  out.setLength(bridge::textLength(out.bytes, *converted));
+  return *converted > 0 ? Decryption::kNumber : Decryption::kNoNumber;
 }
 
 }  // namespace tolvane

@@ -1,15 +1,15 @@
 // The operations behind the credential natives: encrypt under a fresh key pair, and decrypt with a
 // PrivateKeyBlob to verify a text or to move it under another public key.
+#include "tolvane/cipher/CredentialOperations.h"
+
 #include <openssl/crypto.h>
 
-#include <cstring>
+#include <optional>
 
-#include "tolvane/cipher/CipherArithmetic.h"
-#include "tolvane/cipher/CredentialOperations.h"
-#include "tolvane/cipher/DecodedText.h"
+#include "tolvane/cipher/ChunkCipher.h"
+#include "tolvane/codec/Base64Codec.h"
 #include "tolvane/keys/KeyBlobs.h"
 #include "tolvane/keys/KeyPair.h"
-#include "tolvane/secret/SecretBuffer.h"
 
 namespace tolvane {
 
@@ -19,80 +19,56 @@ namespace {
 // PrivateKeyBlob is, failed when the number library failed (the plain text is then no answer and
 // must not be used). A decryption that finds nothing (a cipher text that does not decode, a
 // number of zero) is done, with the empty text.
-CipherOutcome decryptWithPrivateBlob(const char* cipherText, const char* privateBlob,
+CipherOutcome decryptWithPrivateBlob(std::string_view cipherText, std::string_view privateBlob,
                                      SecretText& plainText) {
   SecretText decoded;
-  std::size_t written = 0;
   // What decoded before a rejected group is the blob; a refused text is the empty text, which
   // splitPrivateKey refuses as well.
-  const DecodedText decoding = decodeText(privateBlob, decoded.bytes, written);
-  decoded.holdsBytes(written + 1);
-  if (decoding == DecodedText::kRefused) return CipherOutcome::kRefused;
+  if (decode64(privateBlob, decoded) == Decode64End::kRefused) return CipherOutcome::kRefused;
   SecretText d, n;
-  const bool accepted = splitPrivateKey(decoded.bytes, d.bytes, n.bytes);
-  if (!accepted) return CipherOutcome::kRefused;
-  const int decrypted = decryptWithPrivateKeyUsing(CipherArithmetic::kExactWhereItFits, d.bytes,
-                                                   n.bytes, cipherText, plainText.bytes);
-  return decrypted < 0 ? CipherOutcome::kFailed : CipherOutcome::kDone;
+  if (!splitPrivateKey(decoded.text(), d, n)) return CipherOutcome::kRefused;
+  const Decryption decrypted = decryptWithPrivateKey(
+      CipherArithmetic::kExactWhereItFits, KeyTexts{d.text(), n.text()}, cipherText, plainText);
+  return decrypted == Decryption::kFailed ? CipherOutcome::kFailed : CipherOutcome::kDone;
 }
-
-// The outputs of makeKeyPair that the credential operations use only inside the call.
-struct KeyPairScratch {
-  SecretText d;
-  char n[kTextBufferSize], e[kTextBufferSize];
-
-  // False when no pair was made.
-  bool make(TextBuffer& privateBlob) {
-    return makeKeyPairWithoutPublicBlob(d.bytes, n, e, privateBlob) > 0;
-  }
-  // encryptWithPublicBlob under the pair's PublicKeyBlob, from the texts that it was written from
-  // rather than decoding it again. False unless it wrote the cipher text.
-  bool encrypt(const char* plainText, TextBuffer& out) const {
-    return encryptWithKeyTexts(CipherArithmetic::kExactWhereItFits, e, n, plainText, out) > 0;
-  }
-};
 
 }  // namespace
 
-int encryptPassword(const char* text, TextBuffer& cipherText, TextBuffer& privateBlob) {
-  KeyPairScratch pair;
-  if (!pair.make(privateBlob) || !pair.encrypt(text, cipherText)) return 0;
-  return 1;
+bool encryptPassword(std::string_view text, SecretText& cipherText, SecretText& privateBlob) {
+  const std::optional<KeyPair> pair = makeKeyPair();
+  return pair && writePrivateKeyBlob(pair->d, pair->n, privateBlob) &&
+         encryptWithWordKey(WordKey{pair->e, pair->n}, text, cipherText);
 }
 
-int encryptMacPair(const char* first, const char* second, TextBuffer& firstCipherText,
-                   TextBuffer& secondCipherText, TextBuffer& privateBlob) {
-  KeyPairScratch pair;
-  if (!pair.make(privateBlob) || !pair.encrypt(first, firstCipherText) ||
-      !pair.encrypt(second, secondCipherText)) {
-    return 0;
-  }
-  return 1;
+bool encryptMacPair(std::string_view first, std::string_view second, SecretText& firstCipherText,
+                    SecretText& secondCipherText, SecretText& privateBlob) {
+  const std::optional<KeyPair> pair = makeKeyPair();
+  if (!pair || !writePrivateKeyBlob(pair->d, pair->n, privateBlob)) return false;
+  const WordKey key{pair->e, pair->n};
+  return encryptWithWordKey(key, first, firstCipherText) &&
+         encryptWithWordKey(key, second, secondCipherText);
 }
 
-int reencodePassword(const char* cipherText, const char* privateBlob, const char* publicBlob,
-                     TextBuffer& out) {
+bool reencodePassword(std::string_view cipherText, std::string_view privateBlob,
+                      std::string_view publicBlob, SecretText& out) {
   SecretText plainText;
   if (decryptWithPrivateBlob(cipherText, privateBlob, plainText) != CipherOutcome::kDone) {
-    return 0;
+    return false;
   }
   // A rejected PublicKeyBlob leaves `out` empty; the caller then hands back an empty text. A
   // failure is no rejection: it gives no text at all.
-  if (encryptWithPublicBlobUsing(CipherArithmetic::kExactWhereItFits, publicBlob, plainText.bytes,
-                                 out) < 0)
-    return 0;
-  return 1;
+  return encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, publicBlob, plainText.text(),
+                               out) != CipherOutcome::kFailed;
 }
 
-int verifyMac(const char* text, const char* cipherText, const char* privateBlob) {
+bool verifyMac(std::string_view text, std::string_view cipherText, std::string_view privateBlob) {
   SecretText plainText;
   if (decryptWithPrivateBlob(cipherText, privateBlob, plainText) != CipherOutcome::kDone) {
-    return 0;
+    return false;
   }
   // The text is what a user typed: compare in time that does not depend on where they differ.
-  const std::size_t length = strnlen(text, kTextBufferSize);
-  if (length != strnlen(plainText.bytes, kTextBufferSize)) return 0;
-  return CRYPTO_memcmp(text, plainText.bytes, length) == 0 ? 1 : 0;
+  return text.size() == plainText.length() &&
+         CRYPTO_memcmp(text.data(), plainText.bytes, text.size()) == 0;
 }
 
 }  // namespace tolvane

@@ -1,22 +1,30 @@
 #pragma once
 
-#include "bridge/TextBuffer.h"
+#include <string_view>
+
+#include "tolvane/secret/SecretBuffer.h"
 
 namespace tolvane {
 
-using bridge::TextBuffer;
+// The operations behind the credential natives: a fresh key pair per encryption, a
+// PrivateKeyBlob per decryption. Each output is a text that knows its length.
 
-// The credential operations behind LoginCipher's members of the same names, which say what each
-// one writes and returns: a fresh key pair per encryption, a PrivateKeyBlob per decryption.
+// `text`'s CipherText under a fresh key pair, and the pair's PrivateKeyBlob. False when no pair
+// was made or the text does not fit a CipherText.
+bool encryptPassword(std::string_view text, SecretText& cipherText, SecretText& privateBlob);
 
-int encryptPassword(const char* text, TextBuffer& cipherText, TextBuffer& privateBlob);
+// Two texts under one fresh key pair: both CipherTexts and the pair's PrivateKeyBlob.
+bool encryptMacPair(std::string_view first, std::string_view second, SecretText& firstCipherText,
+                    SecretText& secondCipherText, SecretText& privateBlob);
 
-int encryptMacPair(const char* first, const char* second, TextBuffer& firstCipherText,
-                   TextBuffer& secondCipherText, TextBuffer& privateBlob);
+// `cipherText`, decrypted with `privateBlob`, encrypted again under `publicBlob`. True once the
+// PrivateKeyBlob is taken, with `out` empty when `publicBlob` is not; false when it is not taken,
+// or when the number library failed.
+bool reencodePassword(std::string_view cipherText, std::string_view privateBlob,
+                      std::string_view publicBlob, SecretText& out);
 
-int reencodePassword(const char* cipherText, const char* privateBlob, const char* publicBlob,
-                     TextBuffer& out);
-
-int verifyMac(const char* text, const char* cipherText, const char* privateBlob);
+// Whether `cipherText`, decrypted with `privateBlob`, equals `text`; false also when the number
+// library failed.
+bool verifyMac(std::string_view text, std::string_view cipherText, std::string_view privateBlob);
 
 }  // namespace tolvane

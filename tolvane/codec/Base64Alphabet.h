@@ -55,8 +55,11 @@ alignas(16) inline constexpr std::array<std::array<char, 16>, 4> kAlphabetRows =
 }();
 static_assert(sizeof kAlphabetRows == 64, "the rows are the 64 characters without gaps");
 
-// 1 if the value is a 7-bit character code (0 to 127), else 0.
-int isSevenBit(int value);
+// 1 if the value is a 7-bit character code (0 to 127), else 0: only those can be alphabet
+// characters.
+constexpr int isSevenBit(int value) {
+  return value >= 0 && value <= 127 ? 1 : 0;
+}
 
 // The number of characters (without the terminator) that encode64 writes for `length` bytes.
 constexpr std::size_t encodedLength(std::size_t length) {

@@ -19,7 +19,7 @@ static_assert(kPadMark != kNotInAlphabet && kPadMark > 63, "the pad mark is no 6
 constexpr std::array<unsigned char, 256> kSextets = [] {
   std::array<unsigned char, 256> sextets{};
   for (std::size_t c = 0; c < 256; ++c) {
-    sextets[c] = c < kAlphabetIndex.size() ? kAlphabetIndex[c] : kNotInAlphabet;
+    sextets[c] = isSevenBit(static_cast<int>(c)) == 1 ? kAlphabetIndex[c] : kNotInAlphabet;
   }
   sextets[static_cast<unsigned char>(kPad)] = kPadMark;
   return sextets;
@@ -88,24 +88,6 @@ constexpr std::size_t kVectorPathsFrom = 16;
 
 }  // namespace
 
-int isSevenBit(int value) {
-  return value >= 0 && value <= 127 ? 1 : 0;
-}
-
-bool canEncode64With(Encode64Path path) {
-  switch (path) {
-    case Encode64Path::kScalar:
-      return true;
-    case Encode64Path::kSsse3:
-      return cpuHas(CpuFeature::kSsse3);
-    case Encode64Path::kSse41:
-      return cpuHas(CpuFeature::kSse41);
-    case Encode64Path::kAvx2:
-      return cpuHas(CpuFeature::kAvx2);
-  }
-  return false;
-}
-
 Encode64Path encode64PathFor(std::size_t count) {
   if (count >= kVectorPathsFrom) {
     if (cpuHas(CpuFeature::kAvx2)) return Encode64Path::kAvx2;
@@ -161,45 +143,45 @@ void encode64With(Encode64Path path, char* out, const unsigned char* in, std::si
   *p = '\0';
 }
 
-void encode64(char* out, std::size_t outSize, const unsigned char* in, int length) {
-  if (outSize == 0) return;
-  const std::size_t count = length > 0 ? static_cast<std::size_t>(length) : 0;
-  if (encodedLength(count) >= outSize) {
+std::optional<std::size_t> encode64(const unsigned char* in, std::size_t count, char* out,
+                                    std::size_t outSize) {
+  if (outSize == 0) return std::nullopt;
+  const std::size_t length = encodedLength(count);
+  if (length >= outSize) {
     out[0] = '\0';
-    return;
+    return std::nullopt;
   }
   encode64With(encode64PathFor(count), out, in, count);
+  return length;
 }
 
-int decode64(unsigned char* out, std::size_t capacity, const char* in) {
-  std::size_t written = 0;
-  return decode64(out, capacity, in, written);
-}
+Decode64Result decode64(std::string_view in, unsigned char* out, std::size_t capacity) {
+  // The text's bytes, and a zero byte for every position from its end on: the reading below stops
+  // at the first zero, as at the end of a terminated text.
+  const auto* text = reinterpret_cast<const unsigned char*>(in.data());
+  const std::size_t size = in.size();
+  const auto at = [text, size](std::size_t i) -> unsigned { return i < size ? text[i] : 0u; };
 
-int decode64(unsigned char* out, std::size_t capacity, const char* in, std::size_t& written) {
-  written = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(in);
-  if (p[0] == '+' && p[1] == ' ') p += 2;
-  if (*p == '\r') return 0;
+  std::size_t p = 0;
+  if (at(0) == '+' && at(1) == ' ') p = 2;
+  if (at(p) == '\r') return {Decode64End::kRefused, 0};
 
   std::size_t count = 0;
   for (;;) {
-    // Read in order, each byte only when the ones before it are no terminating zero, so the
-    // reading stops at the text's end.
-    const unsigned s0 = kSextets[p[0]];
-    if (s0 > 63) return -1;
-    const unsigned s1 = kSextets[p[1]];
-    if (s1 > 63) return -1;
-    const unsigned s2 = kSextets[p[2]];
-    if (s2 == kNotInAlphabet) return -1;
-    const unsigned s3 = kSextets[p[3]];
-    if (s3 == kNotInAlphabet) return -1;
+    // Read in order, each byte only when the ones before it are no terminating zero.
+    const unsigned s0 = kSextets[at(p)];
+    if (s0 > 63) return {Decode64End::kCutShort, count};
+    const unsigned s1 = kSextets[at(p + 1)];
+    if (s1 > 63) return {Decode64End::kCutShort, count};
+    const unsigned s2 = kSextets[at(p + 2)];
+    if (s2 == kNotInAlphabet) return {Decode64End::kCutShort, count};
+    const unsigned s3 = kSextets[at(p + 3)];
+    if (s3 == kNotInAlphabet) return {Decode64End::kCutShort, count};
 
     const bool oneByte = s2 == kPadMark;
     const bool twoBytes = !oneByte && s3 == kPadMark;
     const std::size_t bytes = oneByte ? 1 : twoBytes ? 2 : 3;
-    written = count;
-    if (capacity - count < bytes) return -1;
+    if (capacity - count < bytes) return {Decode64End::kCutShort, count};
 
     out[count] = static_cast<unsigned char>((s0 << 2) | (s1 >> 4));
     if (bytes == 3) {
@@ -212,13 +194,9 @@ int decode64(unsigned char* out, std::size_t capacity, const char* in, std::size
 
     const bool endedByPad = s3 == kPadMark;
     p += 4;
-    written = count;
-    if (*p == '\0' || *p == '\r' || endedByPad) return static_cast<int>(count);
+    const unsigned next = at(p);
+    if (next == '\0' || next == '\r' || endedByPad) return {Decode64End::kComplete, count};
   }
-}
-
-int decode64(TextBuffer& out, const char* in) {
-  return decode64(reinterpret_cast<unsigned char*>(out), sizeof out - 1, in);
 }
 
 }  // namespace tolvane

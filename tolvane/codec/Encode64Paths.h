@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "tolvane/cpu/CpuFeatures.h"
+
 namespace tolvane {
 
 // The ways encode64 can turn bytes into characters: the plain one everywhere, and on x86-64 (GCC
@@ -10,8 +12,21 @@ namespace tolvane {
 // benchmarks name each one to check and measure it on its own.
 enum class Encode64Path { kScalar, kSsse3, kSse41, kAvx2 };
 
-// Whether this build and this processor can run `path`.
-bool canEncode64With(Encode64Path path);
+// Whether this build and this processor can run `path`: what the tests and benchmarks ask before
+// they name a path.
+inline bool canEncode64With(Encode64Path path) {
+  switch (path) {
+    case Encode64Path::kScalar:
+      return true;
+    case Encode64Path::kSsse3:
+      return cpuHas(CpuFeature::kSsse3);
+    case Encode64Path::kSse41:
+      return cpuHas(CpuFeature::kSse41);
+    case Encode64Path::kAvx2:
+      return cpuHas(CpuFeature::kAvx2);
+  }
+  return false;
+}
 
 // The path that encode64 takes for `count` bytes in this build and on this processor: the
 // fastest the processor has, or the scalar one below the length from which a vector path pays.

@@ -4,7 +4,6 @@
 
 #include "tolvane/codec/Base64Codec.h"
 #include "tolvane/numbers/DecimalDigits.h"
-#include "tolvane/secret/SecretBuffer.h"
 
 namespace tolvane {
 
@@ -14,50 +13,44 @@ bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-const unsigned char* bytesOf(const char* text) {
-  return reinterpret_cast<const unsigned char*>(text);
-}
-
-// Encodes the plain text of a blob: its length field, then the two decimal texts.
-bool writeBlob(const char* field, std::size_t fieldLength, const char* first,
-               std::size_t firstLength, const char* n, std::size_t nLength, TextBuffer& out) {
-  SecretText plain;
-  if (fieldLength + firstLength + nLength >= sizeof plain.bytes) return false;
-  char* p = plain.bytes;
-  std::memcpy(p, field, fieldLength);
-  std::memcpy(p + fieldLength, first, firstLength);
-  std::memcpy(p + fieldLength + firstLength, n, nLength);
-  const std::size_t length = fieldLength + firstLength + nLength;
-  plain.bytes[length] = '\0';
-  encode64(out, sizeof out, bytesOf(plain.bytes), static_cast<int>(length));
-  return true;
+// Encodes the plain text of a blob: its length field of `fieldWidth` digits at least (with
+// leading zeros), the digits of `first`, then those of n.
+bool writeBlob(std::size_t fieldWidth, std::uint64_t first, std::uint64_t n, SecretText& out) {
+  // Two numbers of at most 20 digits and a field of at most 20.
+  char plain[3 * kMaxDigits64];
+  const std::size_t firstLength = decimalDigitCount(first);
+  const std::size_t fieldDigits = decimalDigitCount(firstLength);
+  const std::size_t fieldLength = fieldDigits < fieldWidth ? fieldWidth : fieldDigits;
+  std::memset(plain, '0', fieldLength - fieldDigits);
+  writeDecimal(firstLength, plain + fieldLength - fieldDigits);
+  writeDecimal(first, plain + fieldLength);
+  const std::size_t length =
+      fieldLength + firstLength + writeDecimal(n, plain + fieldLength + firstLength);
+  const bool written = encode64(reinterpret_cast<const unsigned char*>(plain), length, out);
+  // The private exponent's digits.
+  wipeBytes(plain, sizeof plain);
+  return written;
 }
 
 }  // namespace
 
-bool writePublicKeyBlob(const char* e, std::size_t eLength, const char* n, std::size_t nLength,
-                        TextBuffer& out) {
-  char field[kMaxDigits64];
-  const std::size_t fieldLength = writeDecimal(eLength, field);
-  return writeBlob(field, fieldLength, e, eLength, n, nLength, out);
+bool writePublicKeyBlob(std::uint64_t e, std::uint64_t n, SecretText& out) {
+  return writeBlob(1, e, n, out);
 }
 
-bool writePrivateKeyBlob(const char* d, std::size_t dLength, const char* n, std::size_t nLength,
-                         TextBuffer& out) {
-  char field[kMaxDigits64 + 1] = {'0'};
-  const std::size_t fieldLength =
-      dLength <= 9 ? 1 + writeDecimal(dLength, field + 1) : writeDecimal(dLength, field);
-  return writeBlob(field, fieldLength, d, dLength, n, nLength, out);
+bool writePrivateKeyBlob(std::uint64_t d, std::uint64_t n, SecretText& out) {
+  return writeBlob(2, d, n, out);
 }
 
-bool splitPublicKey(const char* decoded, PublicKeyFields& fields) {
-  if (decoded[0] < '1' || decoded[0] > '9') return false;
+bool splitPublicKey(std::string_view decoded, PublicKeyFields& fields) {
+  if (decoded.empty() || decoded[0] < '1' || decoded[0] > '9') return false;
   const auto eLength = static_cast<std::size_t>(decoded[0] - '0');
-  const std::size_t length = strnlen(decoded, kTextBufferSize);
-  if (length < eLength + 3) return false;
-  std::memcpy(fields.e, decoded + 1, eLength);
-  fields.e[eLength] = '\0';
-  fields.n = decoded + 1 + eLength;
+  if (decoded.size() < eLength + 3) return false;
+  std::memcpy(fields.eText, decoded.data() + 1, eLength);
+  fields.eText[eLength] = '\0';
+  fields.e = std::string_view(fields.eText, eLength);
+  // A plain view, not substr, whose range check raises an exception.
+  fields.n = std::string_view(decoded.data() + 1 + eLength, decoded.size() - 1 - eLength);
   return true;
 }
 
@@ -71,20 +64,20 @@ int parseLengthField(const char (&field)[3]) {
   return negative ? -value : value;
 }
 
-bool splitPrivateKey(const char* decoded, TextBuffer& d, TextBuffer& n) {
-  const auto length = static_cast<int>(strnlen(decoded, kTextBufferSize - 1));
-  if (length <= 2) return false;
+bool splitPrivateKey(std::string_view decoded, SecretText& d, SecretText& n) {
+  const std::size_t length = decoded.size();
+  if (length <= 2 || length >= kTextBufferSize) return false;
 
-  char field[3] = {decoded[0], decoded[1], '\0'};
+  const char field[3] = {decoded[0], decoded[1], '\0'};
   const int dLength = parseLengthField(field);
-  if (dLength <= 0 || dLength >= length - 4) return false;
+  if (dLength <= 0 || static_cast<std::size_t>(dLength) + 4 >= length) return false;
 
   const auto dSize = static_cast<std::size_t>(dLength);
-  std::memcpy(d, decoded + 2, dSize);
-  d[dSize] = '\0';
-  const auto nSize = static_cast<std::size_t>(length) - 2 - dSize;
-  std::memcpy(n, decoded + 2 + dSize, nSize);
-  n[nSize] = '\0';
+  std::memcpy(d.bytes, decoded.data() + 2, dSize);
+  d.setLength(dSize);
+  const std::size_t nSize = length - 2 - dSize;
+  std::memcpy(n.bytes, decoded.data() + 2 + dSize, nSize);
+  n.setLength(nSize);
   return true;
 }
 

@@ -1,29 +1,19 @@
 #pragma once
 
 #include <cstdint>
-
-#include "bridge/TextBuffer.h"
+#include <optional>
 
 namespace tolvane {
 
-using bridge::kTextBufferSize;
-using bridge::TextBuffer;
+// A key pair of the chunked cipher, as numbers: n = p * q of two distinct primes drawn from the
+// upper part of kPrimeTable (so n has eight digits and lies below 2^32), e the smallest number
+// from 121 on that is coprime with phi = (p - 1) * (q - 1), and d its inverse modulo phi.
+struct KeyPair {
+  std::uint64_t d, n, e;
+};
 
-// A source of prime indices that makeKeyPair can be given in place of the operating system's;
-// tests give a scripted one.
-using PrimeIndexDraw = unsigned (*)();
-
-// LoginCipher::makeKeyPair: a fresh key pair from kPrimeTable, its decimal texts and both blobs;
-// 1 on success, 0 when no pair was made. The primes come from `draw` when one is given.
-int makeKeyPair(TextBuffer& d, TextBuffer& n, TextBuffer& publicBlob, TextBuffer& e,
-                TextBuffer& privateBlob, PrimeIndexDraw draw);
-
-// Euclid's algorithm with truncating remainders (the sign follows a): gcdInt(a, 0) is a.
-std::int32_t gcdInt(std::int32_t a, std::int32_t b);
-
-// makeKeyPair from the operating system's random source, without writing the
-// PublicKeyBlob: for the operations that use the pair's e and n only inside the call.
-int makeKeyPairWithoutPublicBlob(TextBuffer& d, TextBuffer& n, TextBuffer& e,
-                                 TextBuffer& privateBlob);
+// A fresh key pair, its primes drawn from the operating system's random source; nothing when no
+// pair was made. The random bytes are read for this pair alone and wiped before it returns.
+std::optional<KeyPair> makeKeyPair();
 
 }  // namespace tolvane

@@ -85,9 +85,4 @@ unsigned PrimeIndexSource::draw() {
   return kNoPrimeIndex;
 }
 
-unsigned drawPrimeIndex() {
-  PrimeIndexSource source(1);
-  return source.draw();
-}
-
 }  // namespace tolvane

@@ -38,8 +38,4 @@ class PrimeIndexSource {
   bool failed_ = false;
 };
 
-// One index from a source of its own: safe to call from any number of threads at once; keeps no
-// state.
-unsigned drawPrimeIndex();
-
 }  // namespace tolvane

@@ -26,16 +26,47 @@ using BigNumber = std::unique_ptr<BIGNUM, BigNumberRelease>;
 using BigNumberContext = std::unique_ptr<BN_CTX, BigNumberContextRelease>;
 using MontgomeryContext = std::unique_ptr<BN_MONT_CTX, MontgomeryContextRelease>;
 
-// Sets a mark on the calling thread's OpenSSL error queue and, when it ends, removes every error
-// queued after it: a failure inside the number library reaches the caller as a result, and the
-// queue is left as it was found, for the next user of OpenSSL on the thread. Where the queue was
-// empty there is no record to mark, and the whole queue, empty before, is cleared.
+// Keeps the calling thread's OpenSSL error queue as it was found while the number library runs:
+// a failure inside the library reaches the caller as a result, and the next user of OpenSSL on
+// the thread finds its own errors. An empty queue (the usual case) has nothing to mark: it is
+// cleared when the mark ends. Otherwise the caller's errors are taken out first, since the
+// library's errors would push the oldest of them out of the ring of ERR_NUM_ERRORS records, and
+// they are put back in order when the mark ends: code, file, line, function, data text and its
+// flags. The caller's own marks cannot be read, only counted: they come back on its newest error.
 class ErrorQueueMark {
  public:
   ErrorQueueMark();
   ~ErrorQueueMark();
   ErrorQueueMark(const ErrorQueueMark&) = delete;
   ErrorQueueMark& operator=(const ErrorQueueMark&) = delete;
+
+ private:
+  // One of the caller's errors. Its texts point into texts_, into a copy on OpenSSL's heap (one
+  // that did not fit texts_), or, for a data text OpenSSL does not own, at the caller's own text.
+  struct CallerError {
+    unsigned long code;
+    int line;
+    int dataFlags;
+    const char* file;
+    const char* function;
+    const char* data;  // null: none
+    char* heapCopies[3];
+  };
+  // Room for every error the ring holds: one fewer than its records.
+  static constexpr std::size_t kMaxErrors = ERR_NUM_ERRORS;
+  // Room for a full queue of data texts as long as OpenSSL's own formatted ones.
+  static constexpr std::size_t kTextRoom = std::size_t{ERR_NUM_ERRORS} * ERR_MAX_DATA_SIZE;
+
+  bool takeOldest();
+  const char* keep(const char* text, char*& heapCopy);
+  void putBack(CallerError& error);
+
+  bool holdsCallerErrors_ = false;
+  std::size_t errorCount_ = 0;
+  std::size_t callerMarks_ = 0;
+  std::size_t textsUsed_ = 0;
+  CallerError errors_[kMaxErrors];
+  char texts_[kTextRoom];
 };
 
 // Loads a decimal text into a number that already exists, as BN_dec2bn reads it: an optional '-'

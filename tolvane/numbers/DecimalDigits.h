@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace tolvane {
 
@@ -25,9 +26,9 @@ std::size_t writeDecimal(std::uint64_t value, char* out);
 // characters; writes no terminator. Returns the number of digits written.
 std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out);
 
-// The value of a text of 1 to 19 decimal digits and nothing else, into `value`. False for any
-// other text (empty, longer, a sign, a blank, any other character); `value` is then unchanged.
-bool readPlainDecimal(const char* text, std::uint64_t& value);
+// The value of a text of 1 to 19 decimal digits and nothing else; nothing for any other text
+// (empty, longer, a sign, a blank, any other character).
+std::optional<std::uint64_t> readPlainDecimal(std::string_view text);
 
 // The decimal digits of `count` big-endian bytes read as one unsigned number ("0" for none or for
 // zero), written to `out` without a terminator. Returns the number of digits, or nothing when

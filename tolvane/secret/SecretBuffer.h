@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "bridge/TextBuffer.h"
 #include "tolvane/secret/Wipe.h"
@@ -17,8 +18,8 @@ using bridge::kTextBufferSize;
 using bridge::TextBuffer;
 
 // The secret buffers below are not zero-filled: filling them whole would cost more than the
-// arithmetic of a call. Each one finds by itself how far it must be wiped, so that no secret
-// outlives the call in memory that the next call or a core dump could see.
+// arithmetic of a call. Each one knows from its writers how far it must be wiped, so that no
+// secret outlives the call in memory that the next call or a core dump could see.
 //
 // With NATIVES_WIPE_CHECK (the sanitizer and fuzz builds) each new buffer is filled with
 // kUnwrittenByte, and the wipe first checks that every byte beyond what it wipes still holds it:
@@ -44,12 +45,11 @@ inline void checkUnwritten(const void* bytes, std::size_t extent, std::size_t si
 #endif
 }
 
-// A working buffer for a password, a decrypted text or key material. It holds a text: it starts
-// as the empty text, and whoever writes into it leaves a terminated text and nothing beyond the
-// terminator, so that the wipe finds the extent itself, up to and including the first zero byte.
-// Bytes that may hold zeros (a decoded blob, a copied argument) are declared with holdsBytes
-// where they are written; the wipe covers them too. It runs when the buffer goes out of scope, on
-// every path.
+// A working buffer for a password, a decrypted text or key material. It holds a text that knows
+// its length: it starts as the empty text, and whoever writes characters into `bytes` ends the
+// text with setLength, which writes the terminator. Bytes that may hold zeros beyond the text (a
+// decoded blob, a copied argument) are declared with holdsBytes where they are written. The wipe
+// covers everything that was declared, and runs when the buffer goes out of scope, on every path.
 template <std::size_t N>
 struct SecretBuffer {
   static_assert(N > 0, "a SecretBuffer holds at least its terminator");
@@ -64,20 +64,45 @@ struct SecretBuffer {
   SecretBuffer(const SecretBuffer&) = delete;
   SecretBuffer& operator=(const SecretBuffer&) = delete;
   ~SecretBuffer() {
-    const std::size_t text = strnlen(bytes, N) + 1;
-    const std::size_t extent = text > byteExtent_ ? (text < N ? text : N) : byteExtent_;
-    checkUnwritten(bytes, extent, N);
-    wipeBytes(bytes, extent);
+    checkUnwritten(bytes, extent_, N);
+    wipeBytes(bytes, extent_);
+  }
+
+  static constexpr std::size_t capacity() {
+    return N - 1;
+  }
+  // The text's length; bytes[length()] is its terminator.
+  std::size_t length() const {
+    return length_;
+  }
+  std::string_view text() const {
+    return {bytes, length_};
+  }
+  bool empty() const {
+    return length_ == 0;
+  }
+
+  // The text is the first `length` bytes (length < N), which the caller wrote: the terminator
+  // goes after them.
+  void setLength(std::size_t length) {
+    bytes[length] = '\0';
+    length_ = length;
+    holdsBytes(length + 1);
+  }
+  // The empty text.
+  void clear() {
+    setLength(0);
   }
 
   // The first `count` bytes (at most N) may hold bytes beyond the text, zeros among them.
   void holdsBytes(std::size_t count) {
     if (count > N) count = N;
-    if (count > byteExtent_) byteExtent_ = count;
+    if (count > extent_) extent_ = count;
   }
 
  private:
-  std::size_t byteExtent_ = 0;
+  std::size_t length_ = 0;
+  std::size_t extent_ = 1;
 };
 
 using SecretText = SecretBuffer<kTextBufferSize>;

@@ -18,10 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/CipherForms.h"
 #include "tests/support/KeyPairHelpers.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/LoginCipher.h"
-#include "tolvane/cipher/CipherArithmetic.h"
 #include "tolvane/keys/PrimeTable.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -42,7 +41,7 @@ struct Outcome {
 
 Outcome encrypt(CipherArithmetic arithmetic, const std::string& blob, const std::string& text) {
   TextBuffer out = {};
-  const int result = encryptWithPublicBlobUsing(arithmetic, blob.c_str(), text.c_str(), out);
+  const int result = forms::encryptWithPublicBlob(arithmetic, blob.c_str(), text.c_str(), out);
   return {result, out};
 }
 
@@ -50,7 +49,7 @@ Outcome decrypt(CipherArithmetic arithmetic, const std::string& d, const std::st
                 const std::string& cipherText) {
   TextBuffer out = {};
   const int result =
-      decryptWithPrivateKeyUsing(arithmetic, d.c_str(), n.c_str(), cipherText.c_str(), out);
+      forms::decryptWithPrivateKey(arithmetic, d.c_str(), n.c_str(), cipherText.c_str(), out);
   return {result, out};
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CipherForms.h"
 #include "tests/support/KeyPairHelpers.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/LoginCipher.h"
 #include "tolvane/codec/Base64Alphabet.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -25,8 +25,8 @@ struct Outcome {
 Outcome encrypt(const std::string& blob, const std::string& text) {
   TextBuffer out = {};
   std::memcpy(out, kUnchanged, sizeof kUnchanged);
-  LoginCipher cipher;
-  const int result = cipher.encryptWithPublicBlob(blob.c_str(), text.c_str(), out);
+  const int result = forms::encryptWithPublicBlob(CipherArithmetic::kExactWhereItFits, blob.c_str(),
+                                                  text.c_str(), out);
   EXPECT_LT(strnlen(out, sizeof out), sizeof out);
   return {result, out};
 }
@@ -34,8 +34,8 @@ Outcome encrypt(const std::string& blob, const std::string& text) {
 Outcome decrypt(const std::string& d, const std::string& n, const std::string& cipherText) {
   TextBuffer out = {};
   std::memcpy(out, kUnchanged, sizeof kUnchanged);
-  LoginCipher cipher;
-  const int result = cipher.decryptWithPrivateKey(d.c_str(), n.c_str(), cipherText.c_str(), out);
+  const int result = forms::decryptWithPrivateKey(CipherArithmetic::kExactWhereItFits, d.c_str(),
+                                                  n.c_str(), cipherText.c_str(), out);
   EXPECT_LT(strnlen(out, sizeof out), sizeof out);
   return {result, out};
 }
@@ -313,7 +313,7 @@ TEST_F(FixedKey, DecryptionOfHostileCipherTexts) {
     int result;
     std::string out;
   } cases[] = {
-      {"decodes to 0", "\r", 0, kUnchanged},
+      {"decodes to 0", "\r", 0, ""},
       {"empty", "", 0, ""},
       {"not base64 at all", "%%%%", 0, ""},
       {"one value", oracleEncode(a), 1, "A"},

@@ -7,8 +7,8 @@
 
 #include "bridge/TextBuffer.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/cipher/DecodedText.h"
 #include "tolvane/cipher/TokenSplitter.h"
+#include "tolvane/codec/Base64Codec.h"
 
 using namespace bridge;   // NOLINT(google-build-using-namespace)
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
@@ -64,45 +64,74 @@ TEST(TokenSplitter, AnyDelimiter) {
   EXPECT_EQ(tokensOf("a-b", ' '), (std::vector<std::string>{"a-b"}));
 }
 
+// The cut of one token as the cipher's readers make it: the token, and what is left after it and
+// its delimiter.
+TEST(TokenSplitter, TheFirstTokenAndTheRest) {
+  const struct {
+    std::string text, token, rest;
+  } cases[] = {
+      {"12-345-6", "12", "345-6"},
+      {"123", "123", ""},
+      {"-123", "", "123"},
+      {"1--2", "1", "-2"},
+      {"12-", "12", ""},
+      {"-", "", ""},
+      {"", "", ""},
+      {std::string(127, '7') + "-1", std::string(127, '7'), "1"},
+      {std::string(1000, '9') + "-42", std::string(1000, '9'), "42"},
+  };
+  for (const auto& c : cases) {
+    TokenSplitter splitter(c.text);
+    EXPECT_EQ(splitter.next(), c.token) << c.text;
+    EXPECT_EQ(splitter.rest(), c.rest) << c.text;
+  }
+}
+
+TEST(TokenSplitter, EveryCutOnANonEmptyTextShortensIt) {
+  std::string tokens;
+  int cuts = 0;
+  for (TokenSplitter splitter("--1---22-"); !splitter.done();) {
+    tokens += "[" + std::string(splitter.next()) + "]";
+    ASSERT_LT(++cuts, 10);
+  }
+  EXPECT_EQ(tokens, "[][][1][][][22]");
+}
+
+// The one decode step of the cipher's texts (a CipherText, a key blob): decode64 into a secret
+// buffer, whose text ends at the first zero byte among the decoded bytes.
 TEST(DecodeText, OutcomesAndTheTextLeft) {
   const std::string abc = encode("abc");
   const std::string zero = encode(std::string("a\0b", 3));
   const struct {
     const char* name;
     std::string encoded;
-    DecodedText outcome;
-    std::string bytes;  // what was written before the terminator
+    Decode64End outcome;
+    std::string text;
   } cases[] = {
-      {"one group", abc, DecodedText::kComplete, "abc"},
-      {"two groups, then CR LF", abc + abc + "\r\n", DecodedText::kComplete, "abcabc"},
-      {"a zero byte inside", zero, DecodedText::kComplete, std::string("a\0b", 3)},
-      {"empty", "", DecodedText::kCutShort, ""},
-      {"bad first group", "%%%%", DecodedText::kCutShort, ""},
-      {"bad later group keeps the earlier", abc + "%%%%", DecodedText::kCutShort, "abc"},
-      {"carriage return", "\r" + abc, DecodedText::kRefused, ""},
-      {"plus, blank, carriage return", "+ \r" + abc, DecodedText::kRefused, ""},
+      {"one group", abc, Decode64End::kComplete, "abc"},
+      {"two groups, then CR LF", abc + abc + "\r\n", Decode64End::kComplete, "abcabc"},
+      {"a zero byte inside", zero, Decode64End::kComplete, "a"},
+      {"empty", "", Decode64End::kCutShort, ""},
+      {"bad first group", "%%%%", Decode64End::kCutShort, ""},
+      {"bad later group keeps the earlier", abc + "%%%%", Decode64End::kCutShort, "abc"},
+      {"carriage return", "\r" + abc, Decode64End::kRefused, ""},
+      {"plus, blank, carriage return", "+ \r" + abc, Decode64End::kRefused, ""},
   };
   for (const auto& c : cases) {
-    TextBuffer decoded;
-    std::memset(decoded, 'x', sizeof decoded);
-    std::size_t written = 99;
-    EXPECT_EQ(decodeText(c.encoded.c_str(), decoded, written), c.outcome) << c.name;
-    ASSERT_EQ(written, c.bytes.size()) << c.name;
-    EXPECT_EQ(std::string(decoded, written), c.bytes) << c.name;
-    EXPECT_EQ(decoded[written], '\0') << c.name << ": terminated";
-    EXPECT_EQ(decoded[written + 1], 'x') << c.name << ": nothing written beyond";
+    SecretText decoded;
+    EXPECT_EQ(decode64(c.encoded, decoded), c.outcome) << c.name;
+    EXPECT_EQ(decoded.text(), c.text) << c.name;
+    EXPECT_EQ(decoded.bytes[decoded.length()], '\0') << c.name << ": terminated";
   }
 }
 
 TEST(DecodeText, AGroupThatWouldPassTheTerminatorCutsTheTextShort) {
   // 1,026 bytes: the group that would write bytes 1,024 to 1,026 is rejected.
   const std::string encoded = encode(std::string(1026, 'q'));
-  TextBuffer decoded;
-  std::size_t written = 0;
-  EXPECT_EQ(decodeText(encoded.c_str(), decoded, written), DecodedText::kCutShort);
-  EXPECT_EQ(written, 1023u);
-  EXPECT_EQ(decoded[1023], '\0');
-  EXPECT_EQ(std::string(decoded), std::string(1023, 'q'));
+  SecretText decoded;
+  EXPECT_EQ(decode64(encoded, decoded), Decode64End::kCutShort);
+  EXPECT_EQ(decoded.text(), std::string(1023, 'q'));
+  EXPECT_EQ(decoded.bytes[1023], '\0');
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CipherForms.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/LoginCipher.h"
 #include "tolvane/codec/Base64Alphabet.h"
 #include "tolvane/codec/Encode64Paths.h"
 
@@ -61,17 +61,15 @@ TEST(Encode64, WorkedExamples) {
 
 TEST(Encode64, ZeroOrNegativeLengthWritesTheEmptyText) {
   char out[8] = "xxxxxxx";
-  LoginCipher cipher;
-  cipher.encode64(out, sizeof out, reinterpret_cast<const unsigned char*>("abc"), -3);
+  forms::encode64(out, sizeof out, reinterpret_cast<const unsigned char*>("abc"), -3);
   EXPECT_STREQ(out, "");
 }
 
 TEST(Encode64, OutputThatWouldNotFitGivesTheEmptyText) {
   char out[5] = "xxxx";
-  LoginCipher cipher;
-  cipher.encode64(out, 4, reinterpret_cast<const unsigned char*>("abc"), 3);  // needs 5
+  forms::encode64(out, 4, reinterpret_cast<const unsigned char*>("abc"), 3);  // needs 5
   EXPECT_STREQ(out, "");
-  cipher.encode64(out, 5, reinterpret_cast<const unsigned char*>("abc"), 3);
+  forms::encode64(out, 5, reinterpret_cast<const unsigned char*>("abc"), 3);
   EXPECT_EQ(std::string(out), encode("abc"));
 }
 
@@ -142,8 +140,7 @@ TEST(Encode64, EveryPathEveryLengthOfEveryFillMatchesThePlainEncoder) {
         const std::string expected = referenceEncode(fill.bytes.substr(0, length));
         std::vector<char> out(expected.size() + 1 + kSlack, 'x');
         if (path.viaEncode64) {
-          LoginCipher cipher;
-          cipher.encode64(out.data(), out.size(), in.data(), static_cast<int>(length));
+          forms::encode64(out.data(), out.size(), in.data(), static_cast<int>(length));
         } else {
           encode64With(path.path, out.data(), in.data(), length);
         }
@@ -244,11 +241,10 @@ TEST(Decode64, IgnoresLowBitsOutsideThePaddedBytes) {
 TEST(Decode64, AGroupThatWouldNotFitTheCapacityIsRejected) {
   const std::string text = encode("abcdef");
   unsigned char out[8] = {};
-  LoginCipher cipher;
-  EXPECT_EQ(cipher.decode64(out, 5, text.c_str()), -1);
+  EXPECT_EQ(forms::decode64(out, 5, text.c_str()), -1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out)), "abc");
   EXPECT_EQ(out[3], 0);
-  EXPECT_EQ(cipher.decode64(out, 6, text.c_str()), 6);
+  EXPECT_EQ(forms::decode64(out, 6, text.c_str()), 6);
 }
 
 TEST(Decode64, NeverFillsTheTerminatorOfATextBuffer) {
@@ -257,8 +253,7 @@ TEST(Decode64, NeverFillsTheTerminatorOfATextBuffer) {
   EXPECT_EQ(decode(longest).result, 1023);
   const std::string tooLong = encode(patternOf(1026));
   TextBuffer out = {};
-  LoginCipher cipher;
-  EXPECT_EQ(cipher.decode64(out, tooLong.c_str()), -1);
+  EXPECT_EQ(forms::decode64(out, tooLong.c_str()), -1);
   EXPECT_EQ(out[kTextBufferSize - 1], '\0');
 }
 

@@ -9,11 +9,12 @@
 
 #include "tests/support/KeyPairHelpers.h"
 #include "tests/support/ScrambledBase64.h"
-#include "tolvane/keys/KeyPair.h"
+#include "tolvane/keys/KeyPairInternal.h"
 #include "tolvane/keys/PrimeTable.h"
 #include "tolvane/keys/RandomSource.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
+using tolvane::keys_internal::gcdInt;
 
 namespace {
 

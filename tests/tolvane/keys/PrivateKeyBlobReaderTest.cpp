@@ -28,9 +28,9 @@ struct Split {
 };
 
 Split split(const std::string& decoded) {
-  TextBuffer d = {}, n = {};
-  const bool accepted = splitPrivateKey(decoded.c_str(), d, n);
-  return {accepted, d, n};
+  SecretText d, n;
+  const bool accepted = splitPrivateKey(decoded, d, n);
+  return {accepted, std::string(d.text()), std::string(n.text())};
 }
 
 TEST(SplitPrivateKey, GeneratedLayouts) {

@@ -8,6 +8,12 @@ using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
+// One index from a source of its own, as key generation draws them.
+unsigned drawPrimeIndex() {
+  PrimeIndexSource source(1);
+  return source.draw();
+}
+
 TEST(DrawPrimeIndex, CoversTheTableUniformly) {
   constexpr std::size_t kPerIndex = 400;
   std::vector<std::size_t> counts(kPrimeTableSize, 0);

@@ -92,9 +92,9 @@ TEST(ReadPlainDecimal, TakesOnlyOneToNineteenDigits) {
       {"12a", false, 0},
   };
   for (const auto& c : cases) {
-    std::uint64_t value = 42;
-    EXPECT_EQ(readPlainDecimal(c.text, value), c.taken) << c.text;
-    EXPECT_EQ(value, c.taken ? c.value : 42u) << c.text;
+    const std::optional<std::uint64_t> value = readPlainDecimal(c.text);
+    EXPECT_EQ(value.has_value(), c.taken) << c.text;
+    EXPECT_EQ(value.value_or(0), c.value) << c.text;
   }
 }
 
@@ -152,6 +152,108 @@ TEST(DecimalToBytes, ZeroAndLeadingZerosAndCapacity) {
   EXPECT_EQ(decimalToBytes("18446744073709551616", 20, out, sizeof out), std::nullopt)
       << "needs 9 bytes";
   EXPECT_EQ(decimalToBytes("18446744073709551615", 20, out, sizeof out), Size(8));
+}
+
+// Both conversions of one number, given as big-endian bytes (leading zero bytes allowed), against
+// the number library: the digits, the bytes back from the digits with leading zero digits, and
+// the capacities one short of the result and exactly the result, which must leave the output
+// untouched and fill it exactly.
+void checkBothWays(const std::string& bytes, std::size_t leadingZeroDigits) {
+  const std::string digits = decimalOracle(bytes);
+  std::vector<char> out(digits.size() + 1, '#');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  ASSERT_EQ(bytesToDecimal(in, bytes.size(), out.data(), digits.size() - 1), std::nullopt)
+      << bytes.size() << " bytes, " << digits;
+  ASSERT_EQ(std::string(out.data(), out.size()), std::string(out.size(), '#')) << "untouched";
+  ASSERT_EQ(bytesToDecimal(in, bytes.size(), out.data(), digits.size()), digits.size())
+      << bytes.size() << " bytes";
+  ASSERT_EQ(std::string(out.data(), digits.size()), digits) << bytes.size() << " bytes";
+  ASSERT_EQ(out[digits.size()], '#') << "nothing after the digits";
+
+  const std::string text = std::string(leadingZeroDigits, '0') + digits;
+  if (text.size() > 1023) {
+    unsigned char room[1024];
+    EXPECT_EQ(decimalToBytes(text.data(), text.size(), room, sizeof room), std::nullopt)
+        << "more than 1,023 digits are refused";
+    return;
+  }
+  const std::string expected = digits == "0" ? std::string() : bytesOracle(digits);
+  std::vector<unsigned char> back(expected.size() + 1, 0xA5);
+  if (!expected.empty()) {
+    ASSERT_EQ(decimalToBytes(text.data(), text.size(), back.data(), expected.size() - 1),
+              std::nullopt)
+        << text;
+    ASSERT_EQ(back, std::vector<unsigned char>(back.size(), 0xA5)) << "untouched";
+  }
+  ASSERT_EQ(decimalToBytes(text.data(), text.size(), back.data(), expected.size()), expected.size())
+      << text;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data()), expected.size()), expected)
+      << text;
+  EXPECT_EQ(back[expected.size()], 0xA5) << "nothing after the bytes";
+}
+
+// The bytes of a number that the number library computes, with `zeros` zero bytes before them.
+std::string bytesOf(const BIGNUM* number, std::size_t zeros) {
+  std::string bytes(zeros + static_cast<std::size_t>(BN_num_bytes(number)), '\0');
+  BN_bn2bin(number, reinterpret_cast<unsigned char*>(bytes.data()) + zeros);
+  return bytes;
+}
+
+TEST(DecimalConversions, MatchTheNumberLibraryAtTheEdgesOfTheirGroupsAndLimbs) {
+  std::mt19937 random(19);
+  std::vector<std::string> numbers;
+  // All ones at lengths around the 64-bit limbs, and the longest.
+  for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 175, 176, 177, 1022, 1023}) {
+    numbers.emplace_back(length, '\xFF');
+  }
+  // 10^(19k) - 1, 10^(19k) and 10^(19k) + 1, where the groups of 19 digits turn over; 2^(64k) - 1
+  // and 2^(64k), where the limbs do.
+  BIGNUM* number = BN_new();
+  ASSERT_NE(number, nullptr);
+  for (std::size_t k = 1; k <= 129; ++k) {
+    const std::string power = "1" + std::string(19 * k, '0');
+    ASSERT_NE(BN_dec2bn(&number, power.c_str()), 0);
+    for (int step = 0; step < 3; ++step) {
+      if (step == 0) BN_sub_word(number, 1);
+      if (step > 0) BN_add_word(number, 1);
+      if (BN_num_bytes(number) <= 1023) numbers.push_back(bytesOf(number, random() % 3));
+    }
+  }
+  for (int k = 1; k <= 127; ++k) {
+    BN_set_word(number, 1);
+    BN_lshift(number, number, 64 * k);
+    numbers.push_back(bytesOf(number, random() % 3));
+    BN_sub_word(number, 1);
+    numbers.push_back(bytesOf(number, random() % 3));
+  }
+  BN_free(number);
+  // Random lengths up to the longest, random leading zero bytes among them, zero itself.
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes(random() % 1024, '\0');
+    const std::size_t zeros = random() % 4 == 0 ? random() % (bytes.size() + 1) : 0;
+    for (std::size_t j = zeros; j < bytes.size(); ++j) bytes[j] = static_cast<char>(random());
+    numbers.push_back(bytes);
+  }
+  numbers.emplace_back();
+  numbers.emplace_back(5, '\0');
+  for (const std::string& bytes : numbers) {
+    checkBothWays(bytes, random() % 2 == 0 ? 0 : random() % 30);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(DecimalConversions, RefuseMoreThanTheirLongestInputs) {
+  const std::string bytes(1024, '\x01');
+  const std::string digits(1024, '7');
+  std::vector<char> out(2600, '#');
+  std::vector<unsigned char> back(1100, 0xA5);
+  EXPECT_EQ(bytesToDecimal(reinterpret_cast<const unsigned char*>(bytes.data()), 1024, out.data(),
+                           out.size()),
+            std::nullopt);
+  EXPECT_EQ(decimalToBytes(digits.data(), 1024, back.data(), back.size()), std::nullopt);
+  EXPECT_EQ(decimalToBytes(digits.data(), 1023, back.data(), back.size()),
+            std::optional<std::size_t>(425));
+  EXPECT_EQ(out, std::vector<char>(out.size(), '#'));
 }
 
 }  // namespace

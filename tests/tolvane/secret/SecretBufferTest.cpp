@@ -15,7 +15,8 @@ using Values = SecretArray<std::uint64_t, 8>;
 
 TEST(SecretBufferCheck, TextsAndDeclaredBytesPass) {
   SecretText text;
-  std::memcpy(text.bytes, "secret", 7);
+  std::memcpy(text.bytes, "secret", 6);
+  text.setLength(6);
   SecretText bytes;
   std::memcpy(bytes.bytes, "se\0cret", 8);
   bytes.holdsBytes(8);
@@ -27,6 +28,21 @@ TEST(SecretBufferCheck, TextsAndDeclaredBytesPass) {
 
 TEST(SecretBufferCheckDeathTest, AWriteBeyondTheWipedExtentStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A text whose writer did not tell its length: the wipe does not reach it.
+  EXPECT_DEATH(
+      {
+        SecretText buffer;
+        std::memcpy(buffer.bytes, "secret", 7);
+      },
+      "written, beyond");
+  // A text that grew beyond the length it was given.
+  EXPECT_DEATH(
+      {
+        SecretText buffer;
+        buffer.setLength(2);
+        std::memcpy(buffer.bytes, "secret", 7);
+      },
+      "written, beyond");
   // Bytes after the terminator that nobody declared.
   EXPECT_DEATH(
       {
