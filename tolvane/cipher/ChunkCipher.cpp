@@ -41,11 +41,23 @@ constexpr std::size_t kMaxTokenLength = 127;
 constexpr std::size_t kMaxTokens = kTextBufferSize - 1;
 // The restored digits of a decryption: at most 1,023.
 constexpr std::size_t kMaxRestoredDigits = kTextBufferSize - 1;
+// Room after a text for the 8-byte store of writeSmallDecimal.
+constexpr std::size_t kSmallDecimalRoom = 8;
+// The restored digits, and the room for the last store.
+using RestoredDigits = SecretBuffer<kMaxRestoredDigits + 1 + kSmallDecimalRoom>;
 
-// A text built in a fixed buffer; an append that would pass `capacity` characters fails.
+// Writes the digits of `value` at `out`, with the first `skip` (0 or 1) of them left out; the
+// room after `out` holds their count and kSmallDecimalRoom bytes more.
+std::size_t writeValueDigits(std::uint64_t value, std::size_t skip, char* out) {
+  if (value < kSmallDecimalLimit) return writeSmallDecimal(value, skip, out);
+  return skip == 0 ? writeDecimal(value, out) : writeDecimalAfterFirstDigit(value, out);
+}
+
+// The plain form of a CipherText, built in a fixed buffer; an append that would pass
+// kPlainFormCapacity characters fails.
 struct PlainForm {
-  char* text;
-  std::size_t capacity;
+  static constexpr std::size_t capacity = kPlainFormCapacity;
+  char text[kPlainFormCapacity + kSmallDecimalRoom];
   std::size_t length = 0;
 
   bool append(const char* part, std::size_t size) {
@@ -60,8 +72,9 @@ struct PlainForm {
     const std::size_t dash = first ? 0 : 1;
     const std::size_t digits = decimalDigitCount(value);
     if (dash + digits > capacity - length) return false;
-    if (dash != 0) text[length] = '-';
-    writeDecimal(value, text + length + dash);
+    // The dash goes first; a first value's digits write over it.
+    text[length] = '-';
+    writeValueDigits(value, 0, text + length + dash);
     length += dash + digits;
     return true;
   }
@@ -144,8 +157,8 @@ CipherOutcome encryptOnBigNumbers(const SecretArray<std::uint64_t, kMaxChunks>& 
 
 // Appends a restored value's decimal text without its first character (the "1" in front of the
 // chunk) to the digits. False when they would pass their limit.
-bool appendRestored(const char* value, std::size_t length,
-                    SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
+bool appendRestored(const char* value, std::size_t length, RestoredDigits& digits,
+                    std::size_t& digitCount) {
   if (length <= 1) return true;
   if (length - 1 > kMaxRestoredDigits - digitCount) return false;
   std::memcpy(digits.bytes + digitCount, value + 1, length - 1);
@@ -192,7 +205,7 @@ struct TokenResidues {
 
 // The restored digits of every token on words, from the tokens' residues.
 bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& modulus,
-                    SecretBuffer<kMaxRestoredDigits + 1>& digits, std::size_t& digitCount) {
+                    RestoredDigits& digits, std::size_t& digitCount) {
   SecretArray<std::uint64_t, kMaxTokens>& values = tokens.values;
   powerAll(values.data(), values.size(), d, modulus);
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -200,7 +213,9 @@ bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& m
     const std::size_t length = decimalDigitCount(values[i]);
     if (length <= 1) continue;
     if (length - 1 > kMaxRestoredDigits - digitCount) return false;
-    digitCount += writeDecimalAfterFirstDigit(values[i], digits.bytes + digitCount);
+    // The store may reach kSmallDecimalRoom bytes beyond the digits, which the wipe covers.
+    digits.holdsBytes(digitCount + length + kSmallDecimalRoom);
+    digitCount += writeValueDigits(values[i], 1, digits.bytes + digitCount);
     digits.setLength(digitCount);
   }
   return true;
@@ -209,8 +224,7 @@ bool decryptOnWords(TokenResidues& tokens, std::uint64_t d, const WordModulus& m
 // The same on the number library: refused when the digits pass their limit (or a token passes
 // its own), failed when a number could not be made.
 CipherOutcome decryptOnBigNumbers(std::string_view text, KeyTexts texts,
-                                  CipherArithmetic arithmetic,
-                                  SecretBuffer<kMaxRestoredDigits + 1>& digits,
+                                  CipherArithmetic arithmetic, RestoredDigits& digits,
                                   std::size_t& digitCount) {
   BigNumberKey key;
   if (!key.load(texts, arithmetic)) return CipherOutcome::kFailed;
@@ -272,8 +286,7 @@ bool encryptWithWordKey(WordKey key, std::string_view plainText, SecretText& out
   out.clear();
   SecretArray<std::uint64_t, kMaxChunks> chunks;
   if (!chunksOf(plainText, chunks)) return false;
-  char joined[kPlainFormCapacity];
-  PlainForm plainForm{joined, sizeof joined};
+  PlainForm plainForm;
   if (!encryptOnWords(chunks, key.exponent, key.n, plainForm)) return false;
   encodePlainForm(plainForm, out);
   return true;
@@ -289,8 +302,7 @@ CipherOutcome encryptWithKeyTexts(CipherArithmetic arithmetic, KeyTexts key,
   out.clear();
   SecretArray<std::uint64_t, kMaxChunks> chunks;
   if (!chunksOf(plainText, chunks)) return CipherOutcome::kRefused;
-  char joined[kPlainFormCapacity];
-  PlainForm plainForm{joined, sizeof joined};
+  PlainForm plainForm;
   const CipherOutcome encrypted = encryptOnBigNumbers(chunks, key, arithmetic, plainForm);
   if (encrypted == CipherOutcome::kDone) encodePlainForm(plainForm, out);
   return encrypted;
@@ -322,7 +334,7 @@ Decryption decryptWithPrivateKey(CipherArithmetic arithmetic, KeyTexts key,
   if (tokens.tooLong) return Decryption::kNoNumber;
 
   // Every value restores "1" and its chunk; the chunks, concatenated, are the plaintext's digits.
-  SecretBuffer<kMaxRestoredDigits + 1> digits;
+  RestoredDigits digits;
   std::size_t digitCount = 0;
   if (wordKey && tokens.digitsOnly) {
     if (!decryptOnWords(tokens, words.exponent, modulus, digits, digitCount)) {

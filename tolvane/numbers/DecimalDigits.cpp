@@ -224,6 +224,30 @@ std::size_t writeDecimal(std::uint64_t value, char* out) {
   return count;
 }
 
+std::size_t writeSmallDecimal(std::uint64_t value, std::size_t skip, char* out) {
+  // The eight digits with leading zeros, the first in the lowest byte: two halves of four digits
+  // in 32-bit lanes, split into pairs in 16-bit lanes and into digits in bytes, every lane at
+  // once by multiplications that divide exactly below 10,000 (by 100) and 100 (by 10).
+  const std::uint64_t high = value / 10000;
+  std::uint64_t lanes = high | ((value - high * 10000) << 32);
+  std::uint64_t tens = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;
+  lanes = tens | ((lanes - tens * 100) << 16);
+  tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
+  lanes = tens | ((lanes - tens * 10) << 8);
+  lanes |= 0x3030303030303030u;
+  // The leading zeros and the skipped digits leave the word at its first byte.
+  const std::size_t count = decimalDigitCount(value);
+  if (skip >= count) return 0;
+  const std::size_t dropped = 8 - count + skip;
+  if constexpr (bridge::kLittleEndian) {
+    lanes >>= 8 * dropped;
+  } else {
+    lanes = bridge::byteSwap64(lanes) << (8 * dropped);
+  }
+  std::memcpy(out, &lanes, sizeof lanes);
+  return count - skip;
+}
+
 std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out) {
   const std::size_t count = decimalDigitCount(value);
   if (count <= 1) return 0;

@@ -26,6 +26,15 @@ std::size_t writeDecimal(std::uint64_t value, char* out);
 // characters; writes no terminator. Returns the number of digits written.
 std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out);
 
+// Values below this have at most eight digits: writeSmallDecimal writes them with one store.
+inline constexpr std::uint64_t kSmallDecimalLimit = 100000000;
+
+// Writes the decimal digits of `value` (below kSmallDecimalLimit), the first `skip` of them left
+// out, as one 8-byte store at `out`, which has room for 8 bytes: the bytes after the digits are
+// left with other digits. Returns the number of digits written: decimalDigitCount(value) - skip,
+// for a `skip` of 0 or 1.
+std::size_t writeSmallDecimal(std::uint64_t value, std::size_t skip, char* out);
+
 // The value of a text of 1 to 19 decimal digits and nothing else; nothing for any other text
 // (empty, longer, a sign, a blank, any other character).
 std::optional<std::uint64_t> readPlainDecimal(std::string_view text);

@@ -71,6 +71,23 @@ TEST(WriteDecimal, MatchesToString) {
   }
 }
 
+// Every value below 10^6 and every 7th one up to 10^8, whole and after its first digit: the
+// multiplications that divide by 100 and by 10 in every lane at once must be exact for each.
+TEST(WriteSmallDecimal, MatchesToStringWithOneStore) {
+  for (std::uint64_t value = 0; value < kSmallDecimalLimit; value += value < 1000000 ? 1 : 7) {
+    const std::string expected = std::to_string(value);
+    for (const std::size_t skip : {0u, 1u}) {
+      char out[9] = {};
+      const std::size_t length = writeSmallDecimal(value, skip, out);
+      ASSERT_EQ(std::string(out, length), expected.substr(skip)) << value << " skip " << skip;
+      ASSERT_EQ(out[8], '\0') << "one store of eight bytes";
+    }
+  }
+  char out[8];
+  EXPECT_EQ(writeSmallDecimal(99999999, 0, out), 8u);
+  EXPECT_EQ(std::string(out, 8), "99999999");
+}
+
 TEST(ReadPlainDecimal, TakesOnlyOneToNineteenDigits) {
   const struct {
     const char* text;
