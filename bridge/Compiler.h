@@ -40,6 +40,13 @@
 #define NATIVES_LITTLE_ENDIAN 0
 #endif
 
+// SSE2, which every x86-64 processor has: 16 bytes compared at once without asking the processor.
+#if defined(__SSE2__)
+#define NATIVES_HAS_SSE2 1
+#else
+#define NATIVES_HAS_SSE2 0
+#endif
+
 // A 128-bit integer type: 64-bit targets of GCC and clang. 32-bit targets (Windows x86) build the
 // wide products from 32-bit halves.
 #if defined(__SIZEOF_INT128__)

@@ -4,15 +4,30 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bridge/Compiler.h"
+
+#if NATIVES_HAS_SSE2
+#include <emmintrin.h>
+#endif
+
 namespace bridge {
 
 // The length of the text in the `count` bytes at `bytes`: the index of the first zero byte, or
-// `count` when there is none. Eight bytes at a time, so that no platform's C library decides the
-// speed (MinGW-w64's strnlen reads one byte at a time).
+// `count` when there is none. Many bytes at a time (32 with SSE2, else 8), so that no platform's
+// C library decides the speed: MinGW-w64's strnlen reads one byte at a time.
 inline std::size_t textLength(const char* bytes, std::size_t count) {
+  std::size_t i = 0;
+#if NATIVES_HAS_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 32 <= count; i += 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
+    const __m128i zeros = _mm_or_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(second, zero));
+    if (_mm_movemask_epi8(zeros) != 0) break;
+  }
+#endif
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
