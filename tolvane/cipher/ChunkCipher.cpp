@@ -115,9 +115,14 @@ struct BigNumberKey {
 // The value of chunk i of the digits: "1" and the chunk's digits read as a number.
 std::uint64_t chunkValue(const char* digits, std::size_t digitCount, std::size_t i) {
   const std::size_t start = i * kChunkDigits;
-  const std::size_t end = start + kChunkDigits < digitCount ? start + kChunkDigits : digitCount;
+  const auto digit = [digits](std::size_t k) { return std::uint64_t(digits[k] - '0'); };
+  if (start + kChunkDigits <= digitCount) {
+    // A whole chunk, as independent products rather than a chain of one per digit.
+    return 100000 + digit(start) * 10000 + digit(start + 1) * 1000 + digit(start + 2) * 100 +
+           digit(start + 3) * 10 + digit(start + 4);
+  }
   std::uint64_t value = 1;
-  for (std::size_t k = start; k < end; ++k) value = value * 10 + std::uint64_t(digits[k] - '0');
+  for (std::size_t k = start; k < digitCount; ++k) value = value * 10 + digit(k);
   return value;
 }
 

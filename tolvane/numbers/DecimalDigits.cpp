@@ -104,26 +104,7 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// 10^i for i from 0 to 19.
-constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
-  std::array<std::uint64_t, kMaxDigits64> powers{};
-  std::uint64_t power = 1;
-  for (std::size_t i = 0; i < kMaxDigits64; ++i) {
-    powers[i] = power;
-    if (i + 1 < kMaxDigits64) power *= 10;
-  }
-  return powers;
-}();
-
 }  // namespace
-
-std::size_t decimalDigitCount(std::uint64_t value) {
-  // From the bit length: floor(bits * log10(2)) is the digit count or one less, which the power
-  // of ten decides.
-  const auto bits = static_cast<std::size_t>(64 - bridge::leadingZeros64(value | 1u));
-  const std::size_t guess = (bits * 1233) >> 12;
-  return guess + (value >= kPowersOfTen[guess] || value == 0 ? 1 : 0);
-}
 
 namespace {
 
@@ -222,30 +203,6 @@ std::size_t writeDecimal(std::uint64_t value, char* out) {
   const std::size_t count = decimalDigitCount(value);
   writeLowDigits(value, count, out);
   return count;
-}
-
-std::size_t writeSmallDecimal(std::uint64_t value, std::size_t skip, char* out) {
-  // The eight digits with leading zeros, the first in the lowest byte: two halves of four digits
-  // in 32-bit lanes, split into pairs in 16-bit lanes and into digits in bytes, every lane at
-  // once by multiplications that divide exactly below 10,000 (by 100) and 100 (by 10).
-  const std::uint64_t high = value / 10000;
-  std::uint64_t lanes = high | ((value - high * 10000) << 32);
-  std::uint64_t tens = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;
-  lanes = tens | ((lanes - tens * 100) << 16);
-  tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
-  lanes = tens | ((lanes - tens * 10) << 8);
-  lanes |= 0x3030303030303030u;
-  // The leading zeros and the skipped digits leave the word at its first byte.
-  const std::size_t count = decimalDigitCount(value);
-  if (skip >= count) return 0;
-  const std::size_t dropped = 8 - count + skip;
-  if constexpr (bridge::kLittleEndian) {
-    lanes >>= 8 * dropped;
-  } else {
-    lanes = bridge::byteSwap64(lanes) << (8 * dropped);
-  }
-  std::memcpy(out, &lanes, sizeof lanes);
-  return count - skip;
 }
 
 std::size_t writeDecimalAfterFirstDigit(std::uint64_t value, char* out) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
+
+#include "bridge/Compiler.h"
 
 namespace tolvane {
 
@@ -14,8 +18,25 @@ namespace tolvane {
 // The largest number of decimal digits of a 64-bit value.
 inline constexpr std::size_t kMaxDigits64 = 20;
 
-// The number of decimal digits of `value` (1 for zero).
-std::size_t decimalDigitCount(std::uint64_t value);
+// 10^i for i from 0 to 19.
+inline constexpr std::array<std::uint64_t, kMaxDigits64> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxDigits64> powers{};
+  std::uint64_t power = 1;
+  for (std::size_t i = 0; i < kMaxDigits64; ++i) {
+    powers[i] = power;
+    if (i + 1 < kMaxDigits64) power *= 10;
+  }
+  return powers;
+}();
+
+// The number of decimal digits of `value` (1 for zero). Inline: the cipher asks it of every value.
+inline std::size_t decimalDigitCount(std::uint64_t value) {
+  // From the bit length: floor(bits * log10(2)) is the digit count or one less, which the power
+  // of ten decides.
+  const auto bits = static_cast<std::size_t>(64 - bridge::leadingZeros64(value | 1u));
+  const std::size_t guess = (bits * 1233) >> 12;
+  return guess + (value >= kPowersOfTen[guess] || value == 0 ? 1 : 0);
+}
 
 // Writes the decimal digits of `value` (no sign, no leading zeros, "0" for zero) to `out`, which
 // has room for kMaxDigits64 characters; writes no terminator. Returns the number of digits.
@@ -33,7 +54,30 @@ inline constexpr std::uint64_t kSmallDecimalLimit = 100000000;
 // out, as one 8-byte store at `out`, which has room for 8 bytes: the bytes after the digits are
 // left with other digits. Returns the number of digits written: decimalDigitCount(value) - skip,
 // for a `skip` of 0 or 1.
-std::size_t writeSmallDecimal(std::uint64_t value, std::size_t skip, char* out);
+// Inline, so that the writes of neighbouring values overlap in the processor.
+inline std::size_t writeSmallDecimal(std::uint64_t value, std::size_t skip, char* out) {
+  // The eight digits with leading zeros, the first in the lowest byte: two halves of four digits
+  // in 32-bit lanes, split into pairs in 16-bit lanes and into digits in bytes, every lane at
+  // once by multiplications that divide exactly below 10,000 (by 100) and 100 (by 10).
+  const std::uint64_t high = value / 10000;
+  std::uint64_t lanes = high | ((value - high * 10000) << 32);
+  std::uint64_t tens = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;
+  lanes = tens | ((lanes - tens * 100) << 16);
+  tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
+  lanes = tens | ((lanes - tens * 10) << 8);
+  lanes |= 0x3030303030303030u;
+  // The leading zeros and the skipped digits leave the word at its first byte.
+  const std::size_t count = decimalDigitCount(value);
+  if (skip >= count) return 0;
+  const std::size_t dropped = 8 - count + skip;
+  if constexpr (bridge::kLittleEndian) {
+    lanes >>= 8 * dropped;
+  } else {
+    lanes = bridge::byteSwap64(lanes) << (8 * dropped);
+  }
+  std::memcpy(out, &lanes, sizeof lanes);
+  return count - skip;
+}
 
 // The value of a text of 1 to 19 decimal digits and nothing else; nothing for any other text
 // (empty, longer, a sign, a blank, any other character).
