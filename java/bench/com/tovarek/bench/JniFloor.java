@@ -20,4 +20,19 @@ final class JniFloor {
    * bytes or more.
    */
   static native byte[] callsOfTo64frombits(byte[] bits);
+
+  // The same with the native's parts added one at a time, each to the one before; from the
+  // second on the result is to64frombits' own.
+
+  /** With the real encoding instead of the stand-in. */
+  static native byte[] withEncode64(byte[] bits);
+
+  /** And a malloc and free of a LoginCipher's size around the encoding. */
+  static native byte[] withCipherAllocation(byte[] bits);
+
+  /** And the native's wipes: the argument with its terminator, the encoding with its own. */
+  static native byte[] withWipes(byte[] bits);
+
+  /** And the text length of the copied argument: the native's work but its call structure. */
+  static native byte[] withTextLength(byte[] bits);
 }

@@ -15,6 +15,7 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.concurrent.CyclicBarrier;
+import java.util.function.Function;
 import java.util.function.Supplier;
 
 /**
@@ -53,18 +54,21 @@ public final class NativesBenchmark {
     final Supplier<Object> javaCall;
     final Supplier<Object> floorCall;
     final double floorTarget;
+    /** The floor rows (FLOOR_ROWS), the floor first; empty without the floor. */
+    final List<Supplier<Object>> floorRows;
 
     Case(String name, double target, Supplier<Object> nativeCall, Supplier<Object> javaCall) {
-      this(name, target, nativeCall, javaCall, null, Double.NaN);
+      this(name, target, nativeCall, javaCall, List.of(), Double.NaN);
     }
 
     Case(String name, double target, Supplier<Object> nativeCall, Supplier<Object> javaCall,
-        Supplier<Object> floorCall, double floorTarget) {
+        List<Supplier<Object>> floorRows, double floorTarget) {
       this.name = name;
       this.target = target;
       this.nativeCall = nativeCall;
       this.javaCall = javaCall;
-      this.floorCall = floorCall;
+      this.floorRows = floorRows;
+      this.floorCall = floorRows.isEmpty() ? null : floorRows.get(0);
       this.floorTarget = floorTarget;
     }
   }
@@ -74,6 +78,24 @@ public final class NativesBenchmark {
   private static final double[] FLOOR_TARGETS = {1.25, 1.30, 1.50};
   /** The goals of native / Java at those sizes (none at 100 bytes). */
   private static final double[] JAVA_TARGETS = {1.5, Double.NaN, 0.20};
+
+  /**
+   * The JNI floor and the native's parts added to it one at a time, each row to the one before,
+   * all timed in the same rounds as the native: neighbouring rows differ by one part, and the
+   * native minus the last row is its call structure alone. The first name is "floor".
+   */
+  private static final String[] FLOOR_ROW_NAMES = {"floor", "+ encode64",
+      "+ LoginCipher malloc/free", "+ wipes", "+ text length"};
+  private static final List<Function<byte[], byte[]>> FLOOR_ROWS = List.of(
+      JniFloor::callsOfTo64frombits, JniFloor::withEncode64, JniFloor::withCipherAllocation,
+      JniFloor::withWipes, JniFloor::withTextLength);
+
+  private static List<Supplier<Object>> floorRowsOf(byte[] bits) {
+    List<Supplier<Object>> rows = new ArrayList<>();
+    if (!JniFloor.available()) return rows;
+    for (Function<byte[], byte[]> row : FLOOR_ROWS) rows.add(() -> row.apply(bits));
+    return rows;
+  }
 
   private static byte[] ascii(String text) {
     return text.getBytes(StandardCharsets.ISO_8859_1);
@@ -136,8 +158,7 @@ public final class NativesBenchmark {
       final byte[] bits = in.bits[i];
       cases.add(new Case("to64frombits " + BITS_SIZES[i] + " B", JAVA_TARGETS[i],
           () -> LoginControl.to64frombits(bits), () -> JavaLoginControl.to64frombits(bits),
-          JniFloor.available() ? () -> JniFloor.callsOfTo64frombits(bits) : null,
-          FLOOR_TARGETS[i]));
+          floorRowsOf(bits), FLOOR_TARGETS[i]));
     }
     // References, not natives of the library: the JNI calls of to64frombits with no encoding
     // between them, the least that the native can cost, with their own thread scaling and
@@ -170,6 +191,10 @@ public final class NativesBenchmark {
         byte[] floor = JniFloor.callsOfTo64frombits(bits);
         require(floor != null && floor.length == LoginControl.to64frombits(bits).length,
             "the JNI floor's result is as long as to64frombits'");
+        for (int row = 1; row < FLOOR_ROWS.size(); row++) {
+          require(Arrays.equals(FLOOR_ROWS.get(row).apply(bits), LoginControl.to64frombits(bits)),
+              "the floor row " + FLOOR_ROW_NAMES[row] + " gives to64frombits' result");
+        }
       }
     }
     for (byte[] text : new byte[][] {in.text12, in.text176, new byte[0], ascii("abx")}) {
@@ -289,27 +314,33 @@ public final class NativesBenchmark {
       // Warm-up: at least `warmup` rounds and three seconds, so that the JIT has compiled both
       // sides fully; then calibrate again on the compiled code.
       long warmupEnd = System.nanoTime() + 3_000_000_000L;
-      int floorIterations = c.floorCall == null ? 0 : calibrate(c.floorCall);
+      // The native, Java and the floor rows, all in turns in the same rounds.
+      List<Supplier<Object>> calls = new ArrayList<>(List.of(c.nativeCall, c.javaCall));
+      calls.addAll(c.floorRows);
+      List<String> names = new ArrayList<>(List.of("native", "java"));
+      for (int row = 0; row < c.floorRows.size(); row++) names.add(FLOOR_ROW_NAMES[row]);
+      int[] iterations = new int[calls.size()];
+      for (int k = 2; k < calls.size(); k++) iterations[k] = calibrate(calls.get(k));
       for (int r = 0; r < warmup || System.nanoTime() < warmupEnd; r++) {
         timeRound(c.nativeCall, nativeIterations);
         timeRound(c.javaCall, javaIterations);
-        if (c.floorCall != null) timeRound(c.floorCall, floorIterations);
+        for (int k = 2; k < calls.size(); k++) timeRound(calls.get(k), iterations[k]);
       }
       nativeIterations = calibrate(c.nativeCall);
       javaIterations = calibrate(c.javaCall);
-      if (c.floorCall != null) floorIterations = calibrate(c.floorCall);
+      iterations[0] = nativeIterations;
+      iterations[1] = javaIterations;
+      for (int k = 2; k < calls.size(); k++) iterations[k] = calibrate(calls.get(k));
       for (int r = 0; r < rounds && c.floorCall != null; r++) {
-        // Three in turns: who goes first moves on every round.
-        List<Supplier<Object>> calls = List.of(c.nativeCall, c.javaCall, c.floorCall);
-        int[] iterations = {nativeIterations, javaIterations, floorIterations};
-        String[] names = {"native", "java", "floor"};
-        double[] measured = new double[3];
-        for (int k = 0; k < 3; k++) {
-          int which = (r + k) % 3;
+        // All in turns: who goes first moves on every round.
+        int n = calls.size();
+        double[] measured = new double[n];
+        for (int k = 0; k < n; k++) {
+          int which = (r + k) % n;
           measured[which] = timeRound(calls.get(which), iterations[which]);
         }
-        for (int k = 0; k < 3; k++) {
-          out.printf(Locale.ROOT, "time\t%s\t%s\t%.3f%n", c.name, names[k], measured[k]);
+        for (int k = 0; k < n; k++) {
+          out.printf(Locale.ROOT, "time\t%s\t%s\t%.3f%n", c.name, names.get(k), measured[k]);
         }
       }
       for (int r = 0; r < rounds && c.floorCall == null; r++) {
@@ -333,12 +364,12 @@ public final class NativesBenchmark {
         }
       }
       if (MallocCounter.available()) {
-        final int calls = 1000;
-        for (int i = 0; i < calls; i++) consume(c.nativeCall.get());
+        final int counted = 1000;
+        for (int i = 0; i < counted; i++) consume(c.nativeCall.get());
         long before = MallocCounter.allocations();
-        for (int i = 0; i < calls; i++) consume(c.nativeCall.get());
+        for (int i = 0; i < counted; i++) consume(c.nativeCall.get());
         long after = MallocCounter.allocations();
-        out.printf(Locale.ROOT, "alloc\t%s\t%.3f%n", c.name, (double) (after - before) / calls);
+        out.printf(Locale.ROOT, "alloc\t%s\t%.3f%n", c.name, (double) (after - before) / counted);
       }
       out.flush();
     }
@@ -405,6 +436,38 @@ public final class NativesBenchmark {
       low = quantile(nativeTimes, 0.25) / quantile(floorTimes, 0.75);
       high = quantile(nativeTimes, 0.75) / quantile(floorTimes, 0.25);
       target = c.floorTarget;
+    }
+  }
+
+  /**
+   * Where to64frombits' time above the floor goes: each floor row's median, its ratio to the
+   * floor and its step over the row before, then the native minus the last row, which is the
+   * native's call structure alone.
+   */
+  private static void printFloorRows(List<Case> all, Map<String, List<Double>> times,
+      StringBuilder markdown) {
+    System.out.printf("%nThe floor with the native's parts added one at a time, the same rounds:%n");
+    System.out.printf("%-22s %-28s %10s %8s %10s%n", "native", "row", "median ns", "/ floor",
+        "step ns");
+    markdown.append("\n| native | row | median | / floor | step over the row before |\n"
+        + "|---|---|---|---|---|\n");
+    for (Case c : all) {
+      if (c.floorRows.isEmpty() || times.get(c.name + "\tfloor") == null) continue;
+      double floor = quantile(times.get(c.name + "\tfloor"), 0.5);
+      double before = Double.NaN;
+      for (int row = 0; row <= c.floorRows.size(); row++) {
+        boolean last = row == c.floorRows.size();
+        String name = last ? "native" : FLOOR_ROW_NAMES[row];
+        double median = quantile(times.get(c.name + "\t" + name), 0.5);
+        String label = last ? "native (minus the row before: its call structure)" : name;
+        System.out.printf(Locale.ROOT, "%-22s %-28s %10.1f %8.3f %10s%n", c.name,
+            last ? "native" : name, median, median / floor,
+            Double.isNaN(before) ? "" : String.format(Locale.ROOT, "%+.1f", median - before));
+        markdown.append(String.format(Locale.ROOT, "| `%s` | %s | %s | %.3f | %s |%n", c.name,
+            label, duration(median), median / floor,
+            Double.isNaN(before) ? "" : String.format(Locale.ROOT, "%+.1f ns", median - before)));
+        before = median;
+      }
     }
   }
 
@@ -509,6 +572,17 @@ public final class NativesBenchmark {
                 + " \"floorTarget\": %.2f",
             quantile(floorTimes, 0.5), quantile(floorTimes, 0.25), quantile(floorTimes, 0.75),
             floorTimes.size(), f.ratio, f.low, f.high, c.floorTarget));
+        out.append(",\n     \"floorRows\": [");
+        for (int row = 0; row < c.floorRows.size(); row++) {
+          List<Double> t = times.get(c.name + "\t" + FLOOR_ROW_NAMES[row]);
+          out.append(String.format(Locale.ROOT, "%s\n       {\"name\": %s, \"medianNs\": %.1f,"
+                  + " \"q1Ns\": %.1f, \"q3Ns\": %.1f, \"floorRatio\": %.4f}",
+              row == 0 ? "" : ",", json(FLOOR_ROW_NAMES[row]), quantile(t, 0.5),
+              quantile(t, 0.25), quantile(t, 0.75), quantile(t, 0.5) / f.floorMedian));
+        }
+        out.append(String.format(Locale.ROOT, "],\n     \"nativeMinusLastFloorRowNs\": %.1f",
+            f.nativeMedian - quantile(times.get(c.name + "\t"
+                + FLOOR_ROW_NAMES[c.floorRows.size() - 1]), 0.5)));
       }
       List<Double> a = allocations.get(c.name);
       if (a != null) {
@@ -574,6 +648,7 @@ public final class NativesBenchmark {
             f.name, duration(f.nativeMedian), duration(f.floorMedian), f.ratio, f.low, f.high,
             f.target, f.ratio <= f.target ? "yes" : "**no**"));
       }
+      printFloorRows(all, times, markdown);
     }
     Files.writeString(outDir.resolve("natives-vs-java.json"), out);
     Files.writeString(outDir.resolve("natives-vs-java-table.md"), markdown);
