@@ -51,7 +51,8 @@ void benchEncode64Path(benchmark::State& state) {
 BENCHMARK(benchEncode64Path)
     ->ArgNames({"path", "bytes"})
     ->ArgsProduct({{static_cast<int>(Encode64Path::kScalar), static_cast<int>(Encode64Path::kSsse3),
-                    static_cast<int>(Encode64Path::kSse41), static_cast<int>(Encode64Path::kAvx2)},
+                    static_cast<int>(Encode64Path::kSse41), static_cast<int>(Encode64Path::kAvx2),
+                    static_cast<int>(Encode64Path::kAvx512Vbmi)},
                    kEncodeSizes});
 
 // encode64's choice of a path for the length and the path chosen, without encode64's checks of the

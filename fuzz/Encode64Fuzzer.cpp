@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto input = std::make_unique<unsigned char[]>(bytes.size());
   std::memcpy(input.get(), in, bytes.size());
   const auto byPath = std::make_unique<char[]>(encodedSize);
-  for (const Encode64Path path :
-       {Encode64Path::kScalar, Encode64Path::kSsse3, Encode64Path::kSse41, Encode64Path::kAvx2}) {
+  for (const Encode64Path path : {Encode64Path::kScalar, Encode64Path::kSsse3, Encode64Path::kSse41,
+                                  Encode64Path::kAvx2, Encode64Path::kAvx512Vbmi}) {
     if (!canEncode64With(path)) continue;
     std::memset(byPath.get(), 'x', encodedSize);
     encode64With(path, byPath.get(), input.get(), bytes.size());

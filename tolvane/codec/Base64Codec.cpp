@@ -90,6 +90,7 @@ constexpr std::size_t kVectorPathsFrom = 16;
 
 Encode64Path encode64PathFor(std::size_t count) {
   if (count >= kVectorPathsFrom) {
+    if (cpuHas(CpuFeature::kAvx512Vbmi)) return Encode64Path::kAvx512Vbmi;
     if (cpuHas(CpuFeature::kAvx2)) return Encode64Path::kAvx2;
     if (cpuHas(CpuFeature::kSse41)) return Encode64Path::kSse41;
     if (cpuHas(CpuFeature::kSsse3)) return Encode64Path::kSsse3;
@@ -112,9 +113,12 @@ void encode64With(Encode64Path path, char* out, const unsigned char* in, std::si
       case Encode64Path::kAvx2:
         i = encodeBlocksAvx2(out, in, count);
         break;
+      case Encode64Path::kAvx512Vbmi:
+        i = encodeBlocksAvx512Vbmi(out, in, count);
+        break;
     }
   }
-  // The rest after the blocks of twelve bytes, if any.
+  // The rest after the kernel's groups, if any.
   char* p = out + i / 3 * 4;
   // Two groups of three bytes at a time, read as one word while eight bytes remain: four pairs.
   for (; i + 8 <= count; i += 6) {

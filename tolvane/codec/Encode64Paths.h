@@ -7,10 +7,11 @@
 namespace tolvane {
 
 // The ways encode64 can turn bytes into characters: the plain one everywhere, and on x86-64 (GCC
-// or Clang) byte shuffles over 16 bytes (SSSE3, SSE4.1) or 32 bytes (AVX2). All of them write the
+// or Clang) byte shuffles over 16 bytes (SSSE3, SSE4.1), 32 bytes (AVX2) or byte permutes over
+// 64 (AVX-512 VBMI). All of them write the
 // same characters. encode64 takes the path of encode64PathFor on each call; the tests and
 // benchmarks name each one to check and measure it on its own.
-enum class Encode64Path { kScalar, kSsse3, kSse41, kAvx2 };
+enum class Encode64Path { kScalar, kSsse3, kSse41, kAvx2, kAvx512Vbmi };
 
 // Whether this build and this processor can run `path`: what the tests and benchmarks ask before
 // they name a path.
@@ -24,6 +25,8 @@ inline bool canEncode64With(Encode64Path path) {
       return cpuHas(CpuFeature::kSse41);
     case Encode64Path::kAvx2:
       return cpuHas(CpuFeature::kAvx2);
+    case Encode64Path::kAvx512Vbmi:
+      return cpuHas(CpuFeature::kAvx512Vbmi);
   }
   return false;
 }

@@ -13,15 +13,16 @@ using bridge::kX86Kernels;
 
 using bridge::kLittleEndian;
 
-enum class CpuFeature { kSsse3, kSse41, kAvx2 };
+enum class CpuFeature { kSsse3, kSse41, kAvx2, kAvx512Vbmi };
 
 namespace cpu_detail {
 struct CpuFeatureFlags {
-  bool ssse3, sse41, avx2;
+  bool ssse3, sse41, avx2, avx512vbmi;
 };
 
 // Read once, as the library is loaded (CpuFeatures.cpp): the compiler's runtime reads the
-// processor's identification, and for AVX2 also whether the system saves the 32-byte registers.
+// processor's identification, and for AVX2 and AVX-512 also whether the system saves the 32- and
+// 64-byte registers and the mask registers.
 // A variable set before any call, not a function's static: the guard of a static made on first
 // use would take the threads library into the Windows DLLs.
 extern const CpuFeatureFlags kCpuFeatureFlags;
@@ -37,6 +38,8 @@ inline bool cpuHas(CpuFeature feature) {
       return flags.sse41;
     case CpuFeature::kAvx2:
       return flags.avx2;
+    case CpuFeature::kAvx512Vbmi:
+      return flags.avx512vbmi;
   }
   return false;
 }

@@ -125,7 +125,7 @@ TEST(Encode64, EveryPathEveryLengthOfEveryFillMatchesThePlainEncoder) {
   } paths[] = {
       {"encode64", true, Encode64Path::kScalar}, {"scalar", false, Encode64Path::kScalar},
       {"SSSE3", false, Encode64Path::kSsse3},    {"SSE4.1", false, Encode64Path::kSse41},
-      {"AVX2", false, Encode64Path::kAvx2},
+      {"AVX2", false, Encode64Path::kAvx2},      {"AVX-512 VBMI", false, Encode64Path::kAvx512Vbmi},
   };
   ASSERT_TRUE(canEncode64With(Encode64Path::kScalar)) << "the scalar path runs everywhere";
   constexpr std::size_t kSlack = 64;
@@ -159,8 +159,8 @@ TEST(Encode64, EveryPathEveryLengthOfEveryFillMatchesThePlainEncoder) {
 // processor has.
 TEST(Encode64, TakesTheFastestPathTheProcessorHasFromWhereItPays) {
   Encode64Path fastest = Encode64Path::kScalar;
-  for (const Encode64Path path :
-       {Encode64Path::kSsse3, Encode64Path::kSse41, Encode64Path::kAvx2}) {
+  for (const Encode64Path path : {Encode64Path::kSsse3, Encode64Path::kSse41, Encode64Path::kAvx2,
+                                  Encode64Path::kAvx512Vbmi}) {
     if (canEncode64With(path)) fastest = path;
   }
   bool vector = false;
