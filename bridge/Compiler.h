@@ -40,6 +40,14 @@
 #define NATIVES_LITTLE_ENDIAN 0
 #endif
 
+// The GNU C library, whose memchr takes the fastest vector path of the processor it runs on
+// (chosen as the library loads): the way to find a byte there. MinGW-w64's runtime has none such.
+#if defined(__GLIBC__)
+#define NATIVES_GLIBC 1
+#else
+#define NATIVES_GLIBC 0
+#endif
+
 // SSE2, which every x86-64 processor has: 16 bytes compared at once without asking the processor.
 #if defined(__SSE2__)
 #define NATIVES_HAS_SSE2 1
@@ -79,6 +87,17 @@ inline unsigned leadingZeros64(std::uint64_t value) {
 #else
   unsigned count = 0;
   for (std::uint64_t bit = std::uint64_t{1} << 63; (value & bit) == 0; bit >>= 1) ++count;
+  return count;
+#endif
+}
+
+// The number of zero bits below the lowest one bit of `value`, which is not zero.
+inline unsigned trailingZeros32(std::uint32_t value) {
+#if NATIVES_GNU_COMPATIBLE
+  return static_cast<unsigned>(__builtin_ctz(value));
+#else
+  unsigned count = 0;
+  for (std::uint32_t bit = 1; (value & bit) == 0; bit <<= 1) ++count;
   return count;
 #endif
 }
