@@ -4,7 +4,6 @@
 
 #include "tolvane/cipher/ChunkCipher.h"
 #include "tolvane/cipher/CredentialOperations.h"
-#include "tolvane/codec/Base64Codec.h"
 
 namespace tolvane {
 
@@ -19,11 +18,6 @@ constexpr int statusOf(CipherOutcome outcome) {
 }
 
 }  // namespace
-
-void LoginCipher::encode64(std::string_view in, EncodedText& out) {
-  // Every argument's encoding fits.
-  tolvane::encode64(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
-}
 
 int LoginCipher::encryptWithPublicBlob(std::string_view publicBlob, std::string_view plainText,
                                        SecretText& out) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tolvane/codec/Base64Alphabet.h"
+#include "tolvane/codec/Base64Codec.h"
 #include "tolvane/secret/SecretBuffer.h"
 
 namespace tolvane {
@@ -36,7 +37,11 @@ class LoginCipher {
   static void operator delete(void* storage) noexcept { std::free(storage); }
 
   // Scrambled base64 (kAlphabet, pad '.') of the bytes of `in`: 4 * ceil(size / 3) characters.
-  void encode64(std::string_view in, EncodedText& out);
+  // Every argument's encoding fits, and there is no status to give: inline, so that the shortest
+  // native calls the codec straight away.
+  void encode64(std::string_view in, EncodedText& out) {
+    tolvane::encode64(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
+  }
 
   // Encrypts `plainText` under the key in `publicBlob` into a CipherText. 1 on success; 0 when the
   // blob is rejected or the plain form would pass 765 characters; -1 when the number library
