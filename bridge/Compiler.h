@@ -25,7 +25,7 @@
 // instruction set that the rest of the build does not assume, and whose runtime reads the
 // processor's identification. On Windows only where the assembler makes every vector move
 // unaligned (the Windows block of the top-level CMakeLists.txt): GCC aligns the stack there to 16
-// bytes only, yet spills 32-byte vectors with aligned moves.
+// bytes only, yet spills 32- and 64-byte vectors with aligned moves.
 #if defined(__x86_64__) && NATIVES_GNU_COMPATIBLE && \
     (!defined(_WIN32) || defined(NATIVES_UNALIGNED_VECTOR_MOVES))
 #define NATIVES_X86_KERNELS 1

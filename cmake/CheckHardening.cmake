@@ -19,9 +19,9 @@
 # protector's __stack_chk_fail and, when FORTIFY is not 0 and the DLL imports a copy of the C
 # library that fortification covers (memcpy and the like), the checked copy (__memcpy_chk ...)
 # that a fortified call goes to where the compiler cannot prove it fits. A 64-bit DLL has no
-# aligned move of a 32-byte vector: GCC for Windows spills them to a stack aligned to 16 bytes
-# only, and the assembler's -muse-unaligned-vector-move (the Windows block of CMakeLists.txt) must have
-# made every one unaligned.
+# aligned move of a 32- or 64-byte vector: GCC for Windows spills them to a stack aligned to 16
+# bytes only, and the assembler's -muse-unaligned-vector-move (the Windows block of
+# CMakeLists.txt) must have made every one unaligned.
 set(missing "")
 set(unchecked "")
 
@@ -88,7 +88,7 @@ elseif(FORMAT STREQUAL "PE")
   if(BITS EQUAL 64)
     # The code of libcrypto is large: grep reads the disassembly as it comes.
     execute_process(COMMAND "${OBJDUMP}" --disassemble "${BINARY}"
-      COMMAND grep -m 1 -E "[[:space:]]vmov(dqa|aps|apd)[[:space:]][^#]*%ymm"
+      COMMAND grep -m 1 -E "[[:space:]]vmov(dqa|aps|apd)[[:alnum:]]*[[:space:]][^#]*%[yz]mm"
       OUTPUT_VARIABLE aligned RESULTS_VARIABLE statuses)
     list(GET statuses 0 disassembled)
     list(GET statuses 1 found)
@@ -96,7 +96,7 @@ elseif(FORMAT STREQUAL "PE")
     if(found EQUAL 0)
       string(STRIP "${aligned}" aligned)
       list(APPEND missing
-        "unaligned moves of 32-byte vectors (-Wa,-muse-unaligned-vector-move), not: ${aligned}")
+        "unaligned moves of 32- and 64-byte vectors (-Wa,-muse-unaligned-vector-move), not: ${aligned}")
     elseif(NOT found EQUAL 1 OR NOT disassembled EQUAL 0)
       message(FATAL_ERROR "failed: ${OBJDUMP} --disassemble ${BINARY} | grep")
     endif()
