@@ -32,6 +32,8 @@ constexpr std::size_t kChunkDigits = 5;
 constexpr std::size_t kPlainFormCapacity = 765;
 static_assert(encodedLength(kPlainFormCapacity) < kTextBufferSize,
               "a CipherText fits a TextBuffer");
+// The largest value of a chunk: "1" and five digits.
+constexpr std::uint64_t kLargestChunkValue = 199999;
 // The decimal digits of a text of up to 1,023 bytes, and the chunks they make.
 constexpr std::size_t kMaxTextDigits = 2464;
 constexpr std::size_t kMaxChunks = (kMaxTextDigits + kChunkDigits - 1) / kChunkDigits;
@@ -130,7 +132,10 @@ std::uint64_t chunkValue(const char* digits, std::size_t digitCount, std::size_t
 bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_t e,
                     std::uint64_t n, PlainForm& plainForm) {
   const WordModulus modulus(n);
-  for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i] = modulus.reduce(chunks[i]);
+  // A chunk's value is its own residue under every generated key, whose n passes them all.
+  if (n <= kLargestChunkValue) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i] = modulus.reduce(chunks[i]);
+  }
   powerAll(chunks.data(), chunks.size(), e, modulus);
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     if (!plainForm.appendValue(chunks[i], i == 0)) return false;
