@@ -68,16 +68,22 @@ struct PlainForm {
     length += size;
     return true;
   }
-  // Appends the decimal text of `value`, after a '-' unless it is the first value, written in
-  // place.
-  bool appendValue(std::uint64_t value, bool first) {
-    const std::size_t dash = first ? 0 : 1;
-    const std::size_t digits = decimalDigitCount(value);
-    if (dash + digits > capacity - length) return false;
-    // The dash goes first; a first value's digits write over it.
-    text[length] = '-';
-    writeValueDigits(value, 0, text + length + dash);
-    length += dash + digits;
+  // Appends the decimal texts of the `count` values, joined with '-' (and after one unless the
+  // text is empty), written in place.
+  bool appendValues(const std::uint64_t* values, std::size_t count) {
+    // The length in a local: the characters' stores may alias the member, which would hold it in
+    // memory, a store and a load on the path from each value to the next.
+    std::size_t end = length;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t dash = end == 0 ? 0 : 1;
+      const std::size_t digits = decimalDigitCount(values[i]);
+      if (dash + digits > capacity - end) return false;
+      // The dash goes first; a first value's digits write over it.
+      text[end] = '-';
+      writeValueDigits(values[i], 0, text + end + dash);
+      end += dash + digits;
+      length = end;
+    }
     return true;
   }
 };
@@ -137,10 +143,7 @@ bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_
     for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i] = modulus.reduce(chunks[i]);
   }
   powerAll(chunks.data(), chunks.size(), e, modulus);
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    if (!plainForm.appendValue(chunks[i], i == 0)) return false;
-  }
-  return true;
+  return plainForm.appendValues(chunks.data(), chunks.size());
 }
 
 // The same on the number library: refused when the plain form overflows, failed when a number
