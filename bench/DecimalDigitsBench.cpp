@@ -56,4 +56,33 @@ void benchDecimalToBytes(benchmark::State& state) {
 }
 BENCHMARK(benchDecimalToBytes)->ArgNames({"bytes"})->ArgsProduct({kDecimalSizes});
 
+// The cipher values of a text of 176 bytes (85 residues of a 27-bit modulus, eight or nine
+// digits each about as often) written one after another into a buffer of fixed size, as the
+// plain form is: one store for a value below 10^8, the general writer above.
+void benchWriteResidues(benchmark::State& state) {
+  constexpr std::uint64_t kModulus = 123456791;
+  std::vector<std::uint64_t> values(85);
+  std::uint64_t x = 88172645463325252u;
+  for (std::uint64_t& value : values) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    value = x % kModulus;
+  }
+  char out[85 * (kMaxDigits64 + 1) + 8];
+  for (auto _ : state) {
+    std::size_t length = 0;
+    for (const std::uint64_t value : values) {
+      char* p = out + length;
+      length +=
+          value < kSmallDecimalLimit ? writeSmallDecimal(value, 0, p) : writeDecimal(value, p);
+      out[length++] = '-';
+    }
+    benchmark::DoNotOptimize(length);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(benchWriteResidues);
+
 }  // namespace

@@ -32,6 +32,8 @@ constexpr std::size_t kChunkDigits = 5;
 constexpr std::size_t kPlainFormCapacity = 765;
 static_assert(encodedLength(kPlainFormCapacity) < kTextBufferSize,
               "a CipherText fits a TextBuffer");
+// The largest value of a chunk: "1" and five digits.
+constexpr std::uint64_t kLargestChunkValue = 199999;
 // The decimal digits of a text of up to 1,023 bytes, and the chunks they make.
 constexpr std::size_t kMaxTextDigits = 2464;
 constexpr std::size_t kMaxChunks = (kMaxTextDigits + kChunkDigits - 1) / kChunkDigits;
@@ -66,16 +68,22 @@ struct PlainForm {
     length += size;
     return true;
   }
-  // Appends the decimal text of `value`, after a '-' unless it is the first value, written in
-  // place.
-  bool appendValue(std::uint64_t value, bool first) {
-    const std::size_t dash = first ? 0 : 1;
-    const std::size_t digits = decimalDigitCount(value);
-    if (dash + digits > capacity - length) return false;
-    // The dash goes first; a first value's digits write over it.
-    text[length] = '-';
-    writeValueDigits(value, 0, text + length + dash);
-    length += dash + digits;
+  // Appends the decimal texts of the `count` values, joined with '-' (and after one unless the
+  // text is empty), written in place.
+  bool appendValues(const std::uint64_t* values, std::size_t count) {
+    // The length in a local: the characters' stores may alias the member, which would hold it in
+    // memory, a store and a load on the path from each value to the next.
+    std::size_t end = length;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t dash = end == 0 ? 0 : 1;
+      const std::size_t digits = decimalDigitCount(values[i]);
+      if (dash + digits > capacity - end) return false;
+      // The dash goes first; a first value's digits write over it.
+      text[end] = '-';
+      writeValueDigits(values[i], 0, text + end + dash);
+      end += dash + digits;
+      length = end;
+    }
     return true;
   }
 };
@@ -130,12 +138,12 @@ std::uint64_t chunkValue(const char* digits, std::size_t digitCount, std::size_t
 bool encryptOnWords(SecretArray<std::uint64_t, kMaxChunks>& chunks, std::uint64_t e,
                     std::uint64_t n, PlainForm& plainForm) {
   const WordModulus modulus(n);
-  for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i] = modulus.reduce(chunks[i]);
-  powerAll(chunks.data(), chunks.size(), e, modulus);
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    if (!plainForm.appendValue(chunks[i], i == 0)) return false;
+  // A chunk's value is its own residue under every generated key, whose n passes them all.
+  if (n <= kLargestChunkValue) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i] = modulus.reduce(chunks[i]);
   }
-  return true;
+  powerAll(chunks.data(), chunks.size(), e, modulus);
+  return plainForm.appendValues(chunks.data(), chunks.size());
 }
 
 // The same on the number library: refused when the plain form overflows, failed when a number

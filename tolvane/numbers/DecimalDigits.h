@@ -69,13 +69,18 @@ inline std::size_t writeSmallDecimal(std::uint64_t value, std::size_t skip, char
   // The leading zeros and the skipped digits leave the word at its first byte.
   const std::size_t count = decimalDigitCount(value);
   if (skip >= count) return 0;
-  const std::size_t dropped = 8 - count + skip;
-  if constexpr (bridge::kLittleEndian) {
-    lanes >>= 8 * dropped;
-  } else {
-    lanes = bridge::byteSwap64(lanes) << (8 * dropped);
-  }
-  std::memcpy(out, &lanes, sizeof lanes);
+  lanes >>= 8 * (8 - count + skip);
+  // Byte by byte, the lowest first, which the compiler joins into one store (written out: a loop
+  // is not joined). A memcpy into a buffer whose room it knows only at run time (the cipher's
+  // texts) is a call to the C library's checked copy under _FORTIFY_SOURCE, for every value.
+  out[0] = static_cast<char>(lanes);
+  out[1] = static_cast<char>(lanes >> 8);
+  out[2] = static_cast<char>(lanes >> 16);
+  out[3] = static_cast<char>(lanes >> 24);
+  out[4] = static_cast<char>(lanes >> 32);
+  out[5] = static_cast<char>(lanes >> 40);
+  out[6] = static_cast<char>(lanes >> 48);
+  out[7] = static_cast<char>(lanes >> 56);
   return count - skip;
 }
 

@@ -276,6 +276,16 @@ TEST(ChunkCipher, ForeignBlobs) {
        "3121"
        "xyzw",
        "abc", 1, "0-0", 0},
+      // The largest chunk value, "1" and 99999, at the moduli where it stops being its own
+      // residue: 199,999 reduces it, 200,000 no longer needs to.
+      {"modulus of the largest chunk value",
+       "3121"
+       "199999",
+       "\x01\x86\x9f", 1, plainFormOf({199999}, 121, 199999), 0},
+      {"modulus just above every chunk value",
+       "3121"
+       "200000",
+       "\x01\x86\x9f", 1, plainFormOf({199999}, 121, 200000), 0},
       {"n read up to its first non-digit",
        "3121"
        "77xy",
