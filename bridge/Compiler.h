@@ -91,17 +91,6 @@ inline unsigned leadingZeros64(std::uint64_t value) {
 #endif
 }
 
-// The number of zero bits below the lowest one bit of `value`, which is not zero.
-inline unsigned trailingZeros32(std::uint32_t value) {
-#if NATIVES_GNU_COMPATIBLE
-  return static_cast<unsigned>(__builtin_ctz(value));
-#else
-  unsigned count = 0;
-  for (std::uint32_t bit = 1; (value & bit) == 0; bit <<= 1) ++count;
-  return count;
-#endif
-}
-
 // The 128-bit product of a and b: its upper 64 bits returned, its lower 64 bits in `low`.
 inline std::uint64_t multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& low) {
 #if NATIVES_HAS_INT128

@@ -27,4 +27,17 @@ TEST(TextLength, TheFirstZeroByteOrTheCount) {
   }
 }
 
+// The long texts that the C library measures where it can: on both sides of the length from which
+// it does, and up to the longest argument, a zero at either end, in the middle and none.
+TEST(TextLength, LongTextsOnBothSidesOfTheLibrarysLength) {
+  const std::size_t from = bridge::kLibraryLengthFrom;
+  for (const std::size_t count : {from - 1, from, from + 1, std::size_t{1023}}) {
+    for (const std::size_t zero : {std::size_t{0}, std::size_t{1}, count / 2, count - 1, count}) {
+      std::string bytes(count + 40, '\x80');
+      if (zero < bytes.size()) bytes[zero] = '\0';
+      EXPECT_EQ(bridge::textLength(bytes.data(), count), zero) << count << " " << zero;
+    }
+  }
+}
+
 }  // namespace
