@@ -1,5 +1,5 @@
 // The AVX-512 VBMI kernel of encode64: 64 characters per step from byte permutes, the last step
-// masked; a text shorter than one step in steps of 16, as the SSE4.1 kernel takes them.
+// masked; a text shorter than one step goes to the SSE4.1 kernel.
 #include "tolvane/cpu/CpuFeatures.h"
 
 #if NATIVES_X86_KERNELS
@@ -9,7 +9,6 @@
 
 #include "tolvane/codec/Base64Alphabet.h"
 #include "tolvane/codec/Encode64Kernels.h"
-#include "tolvane/codec/Encode64VectorSteps.h"
 
 namespace tolvane {
 
@@ -42,22 +41,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m
 
 // Sixteen groups (48 bytes of `in`) into 64 characters at `out` per step; the last step takes the
 // whole groups left, fewer than sixteen, with masked loads and stores that touch neither a byte
-// beyond the `count` at `in` nor a character beyond theirs at `out`. Fewer than 48 bytes go four
-// groups a step instead: the copy into the Java array, which reads the characters next, cannot
-// take them from a masked store before it reaches memory, and waits (in the JVM, 5 ns more at 16
-// bytes), which a long text's last step hides and a short text's only step does not.
+// beyond the `count` at `in` nor a character beyond theirs at `out`. Fewer than 48 bytes go to the
+// SSE4.1 kernel, four groups a step: the copy into the Java array, which reads the characters next,
+// cannot take them from a masked store before it reaches memory, and waits (tools/bench's encode64
+// step at 16 bytes: +10.5 ns with one masked step, +7.1 without), which a long text's last step
+// hides and a short text's only step does not.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::size_t encodeBlocksAvx512Vbmi(
     char* out, const unsigned char* in, std::size_t count) {
+  if (count < 48) return encodeBlocksSse41(out, in, count);
   std::size_t i = 0;
-  if (count < 48) {
-    const encode64_steps::AlphabetRowRegisters rows = encode64_steps::alphabetRowRegisters();
-    for (; i + 16 <= count; i += 12, out += 16) {
-      const __m128i values =
-          encode64_steps::sextetsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), encode64_steps::charactersOf(values, rows));
-    }
-    return i;
-  }
   const __m512i alphabet = _mm512_loadu_si512(kAlphabet);
   for (; i + 48 <= count; i += 48, out += 64) {
     const __m512i bytes = _mm512_maskz_loadu_epi8(0xffffffffffffu, in + i);
