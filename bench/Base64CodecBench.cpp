@@ -15,6 +15,16 @@ using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
+// Stops the benchmark with an error unless `out` holds the plain path's encoding of `input`: a
+// path or a dispatch that wrote other characters timed nothing worth reading.
+void checkEncoding(benchmark::State& state, const std::string& input, const char* out) {
+  char expected[encodedLength(kTextBufferSize - 1) + 1] = {};
+  encode64With(Encode64Path::kScalar, expected,
+               reinterpret_cast<const unsigned char*>(input.data()), input.size());
+  if (std::string(out) != expected)
+    state.SkipWithError("the encoding differs from the plain path's");
+}
+
 void benchEncode64(benchmark::State& state) {
   const std::string input = benchBytes(static_cast<std::size_t>(state.range(0)));
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
@@ -24,6 +34,7 @@ void benchEncode64(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
+  checkEncoding(state, input, out);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 // The small sizes of short texts, where the dispatch's choice between the vector paths and the
@@ -46,6 +57,7 @@ void benchEncode64Path(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
+  checkEncoding(state, input, out);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 BENCHMARK(benchEncode64Path)
@@ -67,6 +79,7 @@ void benchEncode64Dispatched(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
+  checkEncoding(state, input, out);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 BENCHMARK(benchEncode64Dispatched)->ArgNames({"bytes"})->ArgsProduct({kEncodeSizes});
