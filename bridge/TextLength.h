@@ -17,8 +17,8 @@ namespace bridge {
 // C library decides the speed: MinGW-w64's strnlen reads one byte at a time. From
 // kLibraryLengthFrom bytes on, glibc's memchr where it is the C library: its wider loads find the
 // end of a long text sooner, but they wait for the stores of a copy just made, which a short
-// text's narrower loads take over as they stand (in the JVM: 10 ns more at 16 and 100 bytes, 11
-// less at 1,000).
+// text's narrower loads take over as they stand (tools/bench's text length step with memchr at
+// every length: +14.0 and +11.2 ns at 16 and 100 bytes; with these loads +4.3 and -0.3).
 inline constexpr std::size_t kLibraryLengthFrom = 512;
 
 inline std::size_t textLength(const char* bytes, std::size_t count) {
