@@ -9,11 +9,11 @@ CpuFeatureFlags readCpuFeatureFlags() noexcept {
   __builtin_cpu_init();
   return CpuFeatureFlags{
       __builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("sse4.1") != 0,
-      __builtin_cpu_supports("avx2") != 0,
+      __builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("avx512bw") != 0,
       // The VBMI kernel uses the byte masks of AVX-512BW too.
       __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512vbmi") != 0};
 #else
-  return CpuFeatureFlags{false, false, false, false};
+  return CpuFeatureFlags{false, false, false, false, false};
 #endif
 }
 

@@ -13,11 +13,11 @@ using bridge::kX86Kernels;
 
 using bridge::kLittleEndian;
 
-enum class CpuFeature { kSsse3, kSse41, kAvx2, kAvx512Vbmi };
+enum class CpuFeature { kSsse3, kSse41, kAvx2, kAvx512Bw, kAvx512Vbmi };
 
 namespace cpu_detail {
 struct CpuFeatureFlags {
-  bool ssse3, sse41, avx2, avx512vbmi;
+  bool ssse3, sse41, avx2, avx512bw, avx512vbmi;
 };
 
 // Read once, as the library is loaded (CpuFeatures.cpp): the compiler's runtime reads the
@@ -38,6 +38,8 @@ inline bool cpuHas(CpuFeature feature) {
       return flags.sse41;
     case CpuFeature::kAvx2:
       return flags.avx2;
+    case CpuFeature::kAvx512Bw:
+      return flags.avx512bw;
     case CpuFeature::kAvx512Vbmi:
       return flags.avx512vbmi;
   }
