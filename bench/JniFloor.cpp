@@ -10,10 +10,10 @@
 #include <cstring>
 #include <optional>
 
-#include "bridge/TextLength.h"
 #include "tolvane/LoginCipher.h"
 #include "tolvane/codec/Base64Codec.h"
 #include "tolvane/secret/Wipe.h"
+#include "tolvane/text/TextLength.h"
 
 extern "C" {
 JNIEXPORT jbyteArray JNICALL Java_com_tovarek_bench_JniFloor_callsOfTo64frombits(JNIEnv* env,
@@ -48,7 +48,7 @@ jbyteArray callsOfTo64frombits(JNIEnv* env, jbyteArray bits) {
   std::size_t count = static_cast<std::size_t>(length);
   // The copy's terminator, which the native's argument wipe covers.
   if constexpr (parts >= Parts::kWipes) in[count] = '\0';
-  if constexpr (parts >= Parts::kTextLength) count = bridge::textLength(in, count);
+  if constexpr (parts >= Parts::kTextLength) count = tolvane::textLength(in, count);
   char out[kOutSize];
   std::size_t size = tolvane::encodedLength(count);
   if constexpr (parts == Parts::kNone) {

@@ -15,7 +15,7 @@
 
 #include "bridge/ByteArrayBridge.h"
 #include "bridge/Compiler.h"
-#include "bridge/TextLength.h"
+#include "tolvane/text/TextLength.h"
 #include "tolvane/LoginCipher.h"
 #include "tolvane/secret/SecretBuffer.h"
 
@@ -30,7 +30,7 @@ NATIVES_ALWAYS_INLINE bool copyArgument(JNIEnv* env, jbyteArray array, SecretTex
   text.holdsBytes(written);
   if (copy != bridge::ArgumentCopy::kCopied) return false;
   // `written` counts the terminator that the copy put after the array's bytes.
-  text.setLength(bridge::textLength(text.bytes, written - 1));
+  text.setLength(textLength(text.bytes, written - 1));
   return true;
 }
 

@@ -364,7 +364,7 @@ Decryption decryptWithPrivateKey(CipherArithmetic arithmetic, KeyTexts key,
   if (!converted) return Decryption::kNoNumber;
   // The bytes after a zero byte among them are no part of the text, but are wiped with it.
   out.holdsBytes(*converted);
-  out.setLength(bridge::textLength(out.bytes, *converted));
+  out.setLength(textLength(out.bytes, *converted));
   return *converted > 0 ? Decryption::kNumber : Decryption::kNoNumber;
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bridge/TextLength.h"
+#include "tolvane/text/TextLength.h"
 #include "tolvane/secret/SecretBuffer.h"
 
 namespace tolvane {
@@ -50,7 +50,7 @@ template <std::size_t N>
 Decode64End decode64(std::string_view in, SecretBuffer<N>& out) {
   const Decode64Result result = decode64(in, reinterpret_cast<unsigned char*>(out.bytes), N - 1);
   out.holdsBytes(result.written);
-  out.setLength(bridge::textLength(out.bytes, result.written));
+  out.setLength(textLength(out.bytes, result.written));
   return result.end;
 }
 

@@ -5,30 +5,37 @@
 #include <cstring>
 
 #include "bridge/Compiler.h"
+#include "tolvane/cpu/CpuFeatures.h"
+#include "tolvane/text/TextLengthKernels.h"
 
 #if NATIVES_HAS_SSE2
 #include <emmintrin.h>
 #endif
 
-namespace bridge {
+namespace tolvane {
 
 // The length of the text in the `count` bytes at `bytes`: the index of the first zero byte, or
 // `count` when there is none. Many bytes at a time (32 with SSE2, else 8), so that no platform's
-// C library decides the speed: MinGW-w64's strnlen reads one byte at a time. From
-// kLibraryLengthFrom bytes on, glibc's memchr where it is the C library: its wider loads find the
-// end of a long text sooner, but they wait for the stores of a copy just made, which a short
-// text's narrower loads take over as they stand (tools/bench's text length step with memchr at
-// every length: +14.0 and +11.2 ns at 16 and 100 bytes; with these loads +4.3 and -0.3).
-inline constexpr std::size_t kLibraryLengthFrom = 512;
+// C library decides the speed: MinGW-w64's strnlen reads one byte at a time. From kWideLengthFrom
+// bytes on, wider loads: glibc's memchr where it is the C library, else the AVX-512BW kernel where
+// the processor has it. They find the end of a long text sooner, but they wait for the stores of a
+// copy just made, which a short text's narrower loads take over as they stand (tools/bench's text
+// length step with memchr at every length: +14.0 and +11.2 ns at 16 and 100 bytes; with these
+// loads +4.3 and -0.3).
+inline constexpr std::size_t kWideLengthFrom = 512;
 
 inline std::size_t textLength(const char* bytes, std::size_t count) {
+  if (count >= kWideLengthFrom) {
 #if NATIVES_GLIBC
-  if (count >= kLibraryLengthFrom) {
     const void* zero = std::memchr(bytes, 0, count);
     return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
                            : count;
-  }
+#else
+    if constexpr (kX86Kernels) {
+      if (cpuHas(CpuFeature::kAvx512Bw)) return textLengthAvx512Bw(bytes, count);
+    }
 #endif
+  }
   std::size_t i = 0;
 #if NATIVES_HAS_SSE2
   const __m128i zero = _mm_setzero_si128();
@@ -53,4 +60,4 @@ inline std::size_t textLength(const char* bytes, std::size_t count) {
   return count;
 }
 
-}  // namespace bridge
+}  // namespace tolvane
