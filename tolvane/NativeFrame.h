@@ -15,9 +15,9 @@
 
 #include "bridge/ByteArrayBridge.h"
 #include "bridge/Compiler.h"
-#include "tolvane/text/TextLength.h"
 #include "tolvane/LoginCipher.h"
 #include "tolvane/secret/SecretBuffer.h"
+#include "tolvane/text/TextLength.h"
 
 namespace tolvane {
 

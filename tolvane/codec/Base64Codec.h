@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "tolvane/text/TextLength.h"
 #include "tolvane/secret/SecretBuffer.h"
+#include "tolvane/text/TextLength.h"
 
 namespace tolvane {
 
