@@ -1,14 +1,73 @@
 #include "bench/BenchJni.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "bridge/Compiler.h"
+
+#if NATIVES_X86_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace {
 
 [[noreturn]] void contractBroken(const char* what) {
   std::fprintf(stderr, "BenchJni: %s\n", what);
   std::abort();
+}
+
+// The copies of GetByteArrayRegion and SetByteArrayRegion. A VM copies with its own system's
+// memmove; this program's C library is Wine's under Wine, and Wine's memcpy takes up to twice the
+// time of glibc's (the memcpy rows of tools/bench-windows), a part of no native. So on x86-64 with
+// AVX2 the driver copies with code of its own, the same on every system and no slower than glibc's
+// memcpy at the natives' sizes; elsewhere with memcpy.
+#if NATIVES_X86_KERNELS
+const bool kCopiesWithAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+__attribute__((target("avx2"))) void copyWithAvx2(unsigned char* to, const unsigned char* from,
+                                                  std::size_t size) {
+  if (size >= 32) {
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+    }
+    if (i < size) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + size - 32),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + size - 32)));
+    }
+  } else if (size >= 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size - 16), last);
+  } else if (size >= 8) {
+    std::uint64_t first;
+    std::uint64_t last;
+    __builtin_memcpy(&first, from, 8);
+    __builtin_memcpy(&last, from + size - 8, 8);
+    __builtin_memcpy(to, &first, 8);
+    __builtin_memcpy(to + size - 8, &last, 8);
+  } else {
+    for (std::size_t k = 0; k < size; ++k) to[k] = from[k];
+  }
+}
+#endif
+
+void copyBytes(jbyte* to, const jbyte* from, std::size_t size) {
+#if NATIVES_X86_KERNELS
+  if (kCopiesWithAvx2) {
+    copyWithAvx2(reinterpret_cast<unsigned char*>(to), reinterpret_cast<const unsigned char*>(from),
+                 size);
+    return;
+  }
+#endif
+  std::memcpy(to, from, size);
 }
 
 bool within(jsize start, jsize length, jsize size) {
@@ -60,7 +119,7 @@ void JNICALL BenchJni::getByteArrayRegion(JNIEnv*, jbyteArray array, jsize start
                                           jbyte* bytes) {
   const Array& source = arrayOf(array);
   if (!within(start, length, source.length)) contractBroken("GetByteArrayRegion outside");
-  if (length > 0) std::memcpy(bytes, source.bytes + start, static_cast<std::size_t>(length));
+  if (length > 0) copyBytes(bytes, source.bytes + start, static_cast<std::size_t>(length));
 }
 
 jboolean JNICALL BenchJni::exceptionCheck(JNIEnv*) {
@@ -80,5 +139,5 @@ void JNICALL BenchJni::setByteArrayRegion(JNIEnv*, jbyteArray array, jsize start
                                           const jbyte* bytes) {
   Array& target = arrayOf(array);
   if (!within(start, length, target.length)) contractBroken("SetByteArrayRegion outside");
-  if (length > 0) std::memcpy(target.bytes + start, bytes, static_cast<std::size_t>(length));
+  if (length > 0) copyBytes(target.bytes + start, bytes, static_cast<std::size_t>(length));
 }
