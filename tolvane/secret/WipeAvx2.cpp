@@ -19,7 +19,12 @@ __attribute__((target("avx2"))) void wipeBytesAvx2(void* bytes, std::size_t size
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), zero);
     // From the first 32-byte boundary after `out`: stores that no cache line splits.
     unsigned char* at = out + (32 - (reinterpret_cast<std::uintptr_t>(out) & 31));
-    for (; at + 32 <= end; at += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), zero);
+    for (; at + 32 <= end; at += 32) {
+      // Hides `at` from the optimizer: GCC would turn the loop into a call of memset, the very
+      // call that this kernel replaces.
+      __asm__("" : "+r"(at));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), zero);
+    }
     if (at < end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), zero);
   } else if (size >= 16) {
     const __m128i zero = _mm_setzero_si128();

@@ -23,7 +23,12 @@ __attribute__((target("avx512f,avx512bw"))) void wipeBytesAvx512Bw(void* bytes, 
   _mm512_storeu_si512(out, zero);
   // From the first 64-byte boundary after `out`: stores that no cache line splits.
   unsigned char* at = out + (64 - (reinterpret_cast<std::uintptr_t>(out) & 63));
-  for (; at + 64 <= end; at += 64) _mm512_storeu_si512(at, zero);
+  for (; at + 64 <= end; at += 64) {
+    // Hides `at` from the optimizer: GCC would turn the loop into a call of memset, the very call
+    // that this kernel replaces.
+    __asm__("" : "+r"(at));
+    _mm512_storeu_si512(at, zero);
+  }
   if (at < end) _mm512_storeu_si512(end - 64, zero);
 }
 
