@@ -59,22 +59,21 @@ __attribute__((target("avx2"))) void copyWithAvx2(unsigned char* to, const unsig
 }
 #endif
 
-void copyBytes(jbyte* to, const jbyte* from, std::size_t size) {
-#if NATIVES_X86_KERNELS
-  if (kCopiesWithAvx2) {
-    copyWithAvx2(reinterpret_cast<unsigned char*>(to), reinterpret_cast<const unsigned char*>(from),
-                 size);
-    return;
-  }
-#endif
-  std::memcpy(to, from, size);
-}
-
 bool within(jsize start, jsize length, jsize size) {
   return start >= 0 && length >= 0 && start <= size && length <= size - start;
 }
 
 }  // namespace
+
+void BenchJni::copyBytes(void* to, const void* from, std::size_t size) {
+#if NATIVES_X86_KERNELS
+  if (kCopiesWithAvx2) {
+    copyWithAvx2(static_cast<unsigned char*>(to), static_cast<const unsigned char*>(from), size);
+    return;
+  }
+#endif
+  std::memcpy(to, from, size);
+}
 
 BenchJni::BenchJni() {
   table_.GetArrayLength = &getArrayLength;

@@ -25,6 +25,10 @@ class BenchJni {
 
   JNIEnv* env() { return &holder_.env; }
 
+  // The copy of GetByteArrayRegion and SetByteArrayRegion: code of the driver's own on x86-64 with
+  // AVX2, the same on every system, else memcpy.
+  static void copyBytes(void* to, const void* from, std::size_t size);
+
   // An argument array holding `bytes`; at most kArguments of them.
   jbyteArray array(std::string_view bytes);
   std::string bytesOf(jbyteArray array) const;

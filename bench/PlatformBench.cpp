@@ -2,9 +2,10 @@
 // and free (each native allocates its LoginCipher), one read of the operating system's random
 // source (each key pair reads it once), and the C library's copies, fills and length counts.
 // Compared between builds, they tell which part of a difference is the system's (or Wine's)
-// rather than the code's.
+// rather than the code's; beside them the library's own fill and length.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,11 @@
 #include <unistd.h>
 #endif
 
+#include "bench/BenchJni.h"
 #include "tolvane/LoginCipher.h"
 #include "tolvane/keys/RandomSource.h"
+#include "tolvane/secret/Wipe.h"
+#include "tolvane/text/TextLength.h"
 
 using namespace tolvane;  // NOLINT(google-build-using-namespace)
 
@@ -75,6 +79,37 @@ void benchMemset(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(benchMemset)->Arg(16)->Arg(1024);
+
+// The library's own fill and length, which the natives take in place of memset and strnlen: the
+// wipe of the sizes above, and the length of an argument of 16 or 1,000 bytes right after the copy
+// that brought it in (BenchJni's), as a native finds it.
+void benchWipeBytes(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<char> to(size, 'q');
+  for (auto _ : state) {
+    wipeBytes(to.data(), size);
+    benchmark::ClobberMemory();
+  }
+  if (std::count(to.begin(), to.end(), '\0') != state.range(0)) state.SkipWithError("not wiped");
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(benchWipeBytes)->Arg(16)->Arg(1024);
+
+void benchTextLengthAfterCopy(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<char> from(size, 'q');
+  std::vector<char> to(size + 1);
+  std::size_t length = 0;
+  for (auto _ : state) {
+    BenchJni::copyBytes(to.data(), from.data(), size);
+    benchmark::ClobberMemory();
+    length = textLength(to.data(), size);
+    benchmark::DoNotOptimize(length);
+  }
+  if (length != size) state.SkipWithError("textLength miscounted");
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(benchTextLengthAfterCopy)->Arg(16)->Arg(1000);
 
 // A text of 1,024 characters in a buffer of 1,025.
 void benchStrnlen(benchmark::State& state) {
