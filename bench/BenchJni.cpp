@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bridge/Compiler.h"
+#include "tolvane/cpu/CpuFeatures.h"
 
 #if NATIVES_X86_KERNELS
 #include <immintrin.h>
@@ -19,20 +20,27 @@ namespace {
 }
 
 // The copies of GetByteArrayRegion and SetByteArrayRegion. A VM copies with its own system's
-// memmove; this program's C library is Wine's under Wine, and Wine's memcpy takes up to twice the
-// time of glibc's (the memcpy rows of tools/bench-windows), a part of no native. So on x86-64 with
-// AVX2 the driver copies with code of its own, the same on every system and no slower than glibc's
-// memcpy at the natives' sizes; elsewhere with memcpy.
-#if NATIVES_X86_KERNELS
-const bool kCopiesWithAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-
+// memmove: glibc's on Linux, Microsoft's on Windows. Under Wine this program's C library is Wine's,
+// whose memcpy takes up to twice the time of glibc's (the memcpy rows of tools/bench-windows), a
+// part of no native. So where glibc is not the C library, on x86-64 with AVX2, the driver copies
+// with code of its own, which takes a little longer than glibc's memcpy (benchDriverCopy beside
+// benchMemcpy): the Windows figure errs on the slow side. Elsewhere with memcpy.
+#if NATIVES_X86_KERNELS && !NATIVES_GLIBC
 __attribute__((target("avx2"))) void copyWithAvx2(unsigned char* to, const unsigned char* from,
                                                   std::size_t size) {
   if (size >= 32) {
     std::size_t i = 0;
+    // Four loads, then their four stores: the loads of a step wait for no store of it.
+    for (; i + 128 <= size; i += 128) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 64), c);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 96), d);
+    }
     for (; i + 32 <= size; i += 32) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
@@ -66,8 +74,8 @@ bool within(jsize start, jsize length, jsize size) {
 }  // namespace
 
 void BenchJni::copyBytes(void* to, const void* from, std::size_t size) {
-#if NATIVES_X86_KERNELS
-  if (kCopiesWithAvx2) {
+#if NATIVES_X86_KERNELS && !NATIVES_GLIBC
+  if (tolvane::cpuHas(tolvane::CpuFeature::kAvx2)) {
     copyWithAvx2(static_cast<unsigned char*>(to), static_cast<const unsigned char*>(from), size);
     return;
   }

@@ -25,8 +25,8 @@ class BenchJni {
 
   JNIEnv* env() { return &holder_.env; }
 
-  // The copy of GetByteArrayRegion and SetByteArrayRegion: code of the driver's own on x86-64 with
-  // AVX2, the same on every system, else memcpy.
+  // The copy of GetByteArrayRegion and SetByteArrayRegion: glibc's memcpy where it is the C
+  // library; elsewhere code of the driver's own on x86-64 with AVX2, else memcpy.
   static void copyBytes(void* to, const void* from, std::size_t size);
 
   // An argument array holding `bytes`; at most kArguments of them.

@@ -81,6 +81,11 @@ void benchWriteResidues(benchmark::State& state) {
     benchmark::DoNotOptimize(length);
     benchmark::ClobberMemory();
   }
+  std::string expected;
+  for (const std::uint64_t value : values) expected += std::to_string(value) + "-";
+  if (std::string(out, expected.size()) != expected) {
+    state.SkipWithError("the values' digits differ from std::to_string's");
+  }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(benchWriteResidues);

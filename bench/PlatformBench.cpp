@@ -69,6 +69,22 @@ void benchMemcpy(benchmark::State& state) {
 }
 BENCHMARK(benchMemcpy)->Arg(16)->Arg(1024);
 
+// The copy of the natives' benchmarks' JNIEnv beside memcpy: glibc's memcpy itself on Linux, the
+// driver's own code under Wine.
+void benchDriverCopy(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<char> from(size);
+  for (std::size_t i = 0; i < size; ++i) from[i] = static_cast<char>('a' + i % 26);
+  std::vector<char> to(size);
+  for (auto _ : state) {
+    BenchJni::copyBytes(to.data(), from.data(), size);
+    benchmark::ClobberMemory();
+  }
+  if (to != from) state.SkipWithError("the copy differs");
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(benchDriverCopy)->Arg(16)->Arg(1024);
+
 void benchMemset(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::vector<char> to(size);

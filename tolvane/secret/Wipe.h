@@ -14,9 +14,10 @@ namespace tolvane {
 // Overwrites `size` bytes at `bytes` with zeros in a way that the compiler cannot drop as a dead
 // store: the stores, then a barrier that makes the zeros be in memory before it. On x86-64 the
 // widest kernel of WipeKernels.h that the processor has; the C library's memset of another
-// system (Wine's msvcrt, say) takes twice as long for the 2,300 bytes that to64frombits of 1,000
-// bytes wipes. Elsewhere memset, which the compiler turns into wide stores. A compiler without the
-// barrier takes OpenSSL's OPENSSL_cleanse, a byte at a time through a volatile pointer.
+// system (Wine's msvcrt, say) takes 1.7 times as long for 1,024 bytes (tools/bench-windows:
+// benchMemset beside benchWipeBytes). Elsewhere memset, which the compiler turns into wide stores.
+// A compiler without the barrier takes OpenSSL's OPENSSL_cleanse, a byte at a time through a
+// volatile pointer.
 inline void wipeBytes(void* bytes, std::size_t size) {
   if (size == 0) return;
   if constexpr (kX86Kernels) {
