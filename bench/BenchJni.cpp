@@ -23,8 +23,8 @@ namespace {
 // memmove: glibc's on Linux, Microsoft's on Windows. Under Wine this program's C library is Wine's,
 // whose memcpy takes up to twice the time of glibc's (the memcpy rows of tools/bench-windows), a
 // part of no native. So where glibc is not the C library, on x86-64 with AVX2, the driver copies
-// with code of its own, which takes a little longer than glibc's memcpy (benchDriverCopy beside
-// benchMemcpy): the Windows figure errs on the slow side. Elsewhere with memcpy.
+// with code of its own, which takes longer than glibc's memcpy (benchDriverCopy, under Wine and on
+// Linux): the Windows figure errs on the slow side. Elsewhere with memcpy.
 #if NATIVES_X86_KERNELS && !NATIVES_GLIBC
 __attribute__((target("avx2"))) void copyWithAvx2(unsigned char* to, const unsigned char* from,
                                                   std::size_t size) {
